@@ -1,0 +1,43 @@
+// DynamicLibrary.h - driver and norm libraries loaded by their Windows names.
+//
+// "px40.dll" -> px40.so, "Mavrel.DLL" -> Mavrel.so: the stem with ".so", looked
+// up only in the driver folder (the setting TAVIMO_DRIVER_DIR, else the folder
+// of the executable). Never the working directory, never the loader's default
+// search path.
+#ifndef TAVIMO_PLATFORM_DYNAMICLIBRARY_H
+#define TAVIMO_PLATFORM_DYNAMICLIBRARY_H
+
+#include <string>
+
+class DynamicLibrary {
+public:
+    DynamicLibrary() = default;
+    ~DynamicLibrary() { Unload(); }
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+    DynamicLibrary(DynamicLibrary&& other) noexcept;
+    DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
+
+    /// The driver folder in use (absolute).
+    static std::string DriverFolder();
+    /// Absolute path that a Windows library name maps to.
+    static std::string PathFor(const std::string& windowsName);
+
+    /// Loads by Windows name; false (with LastError) when missing or unloadable.
+    bool Load(const std::string& windowsName);
+    void Unload();
+    bool IsLoaded() const { return m_handle != nullptr; }
+
+    /// Address of an export, nullptr when missing.
+    void* Symbol(const char* name) const;
+    template <typename Fn>
+    Fn Function(const char* name) const { return reinterpret_cast<Fn>(Symbol(name)); }
+
+    const std::string& LastError() const { return m_lastError; }
+
+private:
+    void* m_handle = nullptr;
+    std::string m_lastError;
+};
+
+#endif

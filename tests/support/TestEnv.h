@@ -1,0 +1,31 @@
+// TestEnv.h - paths and folders for tests.
+//
+// Every test case runs in a fresh temporary working folder made by the test
+// main (each case is its own process under CTest).
+#ifndef TAVIMO_TESTS_TESTENV_H
+#define TAVIMO_TESTS_TESTENV_H
+
+#include <string>
+
+namespace testenv {
+/// Path of a file under ../shared/data (e.g. "rr/nni-short-300s.txt").
+std::string DataPath(const std::string& relative);
+/// True when the shared reference data folder is present.
+bool HaveData();
+/// The project's source folder.
+std::string SourceDir();
+/// The build folder of the tests (where helper shared objects are built).
+std::string BuildDir();
+/// The temporary working folder of this test process.
+std::string WorkDir();
+/// /usr/bin/python3 with numpy and scipy, or "" when not usable.
+std::string Python();
+/// Runs a shell command, returns its standard output; exit status in *status.
+std::string RunCommand(const std::string& command, int* status = nullptr);
+/// Reads a whole file as bytes ("" when missing).
+std::string ReadFile(const std::string& path);
+/// Writes bytes to a file; false on failure.
+bool WriteFile(const std::string& path, const std::string& bytes);
+}  // namespace testenv
+
+#endif
