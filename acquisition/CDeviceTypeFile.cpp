@@ -1,0 +1,68 @@
+// CDeviceTypeFile.cpp - writing and reading "dev.ini".
+#include "CDeviceTypeFile.h"
+
+#include "DeviceKind.h"
+
+namespace {
+struct KeyEntry {
+    const char* key;
+    int kind;
+};
+// In the order the reader looks for them.
+constexpr KeyEntry kKeys[] = {
+    {"PX40", DEVICE_PULSE_DLL},      {"K5400", DEVICE_SERIAL_PULSE}, {"ZK1_ECG", DEVICE_ECG_DRIVER_A},
+    {"VENTIQ", DEVICE_SERIAL_ECG},   {"ZK2_ECG", DEVICE_ECG_DRIVER_B},
+};
+}  // namespace
+
+const char* CDeviceTypeFile::KeyOf(int kind) {
+    if (kind == DEVICE_SIMULATOR) return "SIMULATOR";
+    for (const auto& k : kKeys)
+        if (k.kind == kind) return k.key;
+    return nullptr;
+}
+
+int CDeviceTypeFile::KindOfLine(const std::string& line) {
+    for (const auto& k : kKeys)
+        if (line.find(k.key) != std::string::npos) return k.kind;
+    return DEVICE_SIMULATOR;
+}
+
+CDeviceTypeFile::CDeviceTypeFile(int kind, bool rewrite) : m_kind(kind) {
+    if (!rewrite) m_file = std::fopen(m_fileName.c_str(), "rb");
+    if (!m_file) {
+        if (!Write(kind)) {
+            m_kind = DEVICE_SIMULATOR;
+            return;
+        }
+        m_file = std::fopen(m_fileName.c_str(), "rb");
+        if (!m_file) {
+            m_kind = DEVICE_SIMULATOR;
+            return;
+        }
+    }
+    m_kind = KindOfLine(ReadFirstLine());
+}
+
+CDeviceTypeFile::~CDeviceTypeFile() {
+    if (m_file) std::fclose(m_file);
+}
+
+bool CDeviceTypeFile::Write(int kind) {
+    std::FILE* f = std::fopen(m_fileName.c_str(), "wb");
+    if (!f) return false;
+    std::string text;
+    if (const char* key = KeyOf(kind)) text = std::string("Device type = ") + key + "\r\n";
+    text += "HRV Code = 7FF";
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+std::string CDeviceTypeFile::ReadFirstLine() {
+    std::string line;
+    int c;
+    while ((c = std::fgetc(m_file)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}

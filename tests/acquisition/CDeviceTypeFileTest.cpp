@@ -1,0 +1,88 @@
+// Tests for CDeviceTypeFile: "dev.ini" written byte for byte and read back.
+//
+// Test organization:
+//   RoundTrip.*  every device kind: exact bytes on disk, kind read back
+//   Reading.*    hand-edited and foreign files, rewrite false, failures
+#include "CDeviceTypeFile.h"
+#include "DeviceKind.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+struct KindCase {
+    int kind;
+    const char* bytes;
+    int readBack;
+};
+
+const KindCase kKindCases[] = {
+    {DEVICE_SERIAL_PULSE, "Device type = K5400\r\nHRV Code = 7FF", DEVICE_SERIAL_PULSE},
+    {DEVICE_ECG_DRIVER_A, "Device type = ZK1_ECG\r\nHRV Code = 7FF", DEVICE_ECG_DRIVER_A},
+    {DEVICE_SERIAL_ECG, "Device type = VENTIQ\r\nHRV Code = 7FF", DEVICE_SERIAL_ECG},
+    {DEVICE_PULSE_DLL, "Device type = PX40\r\nHRV Code = 7FF", DEVICE_PULSE_DLL},
+    {DEVICE_ECG_DRIVER_B, "Device type = ZK2_ECG\r\nHRV Code = 7FF", DEVICE_ECG_DRIVER_B},
+    {DEVICE_SIMULATOR, "Device type = SIMULATOR\r\nHRV Code = 7FF", DEVICE_SIMULATOR},
+    // Kinds without a key: only the code line, which reads as the simulator.
+    {6, "HRV Code = 7FF", DEVICE_SIMULATOR},
+    {-1, "HRV Code = 7FF", DEVICE_SIMULATOR},
+};
+}  // namespace
+
+TEST(CDeviceTypeFileRoundTrip, EveryKindWritesItsLineAndReadsBack) {
+    for (const auto& c : kKindCases) {
+        SCOPED_TRACE(c.kind);
+        {
+            CDeviceTypeFile file(c.kind, true);
+            EXPECT_EQ(file.GetDeviceType(), c.readBack);
+        }
+        EXPECT_EQ(testenv::ReadFile("dev.ini"), c.bytes);
+    }
+}
+
+TEST(CDeviceTypeFileRoundTrip, RewriteReplacesTheOldFile) {
+    { CDeviceTypeFile a(DEVICE_SERIAL_ECG, true); }
+    CDeviceTypeFile b(DEVICE_PULSE_DLL, true);
+    EXPECT_EQ(b.GetDeviceType(), DEVICE_PULSE_DLL);
+    EXPECT_EQ(testenv::ReadFile("dev.ini"), "Device type = PX40\r\nHRV Code = 7FF");
+}
+
+TEST(CDeviceTypeFileReading, KeysAreSearchedInOrder) {
+    struct LineCase {
+        const char* line;
+        int kind;
+    };
+    const LineCase cases[] = {
+        {"Device type = K5400 PX40", DEVICE_PULSE_DLL},  // PX40 is looked for first
+        {"Device type = VENTIQ K5400", DEVICE_SERIAL_PULSE},
+        {"xxZK1_ECGxx", DEVICE_ECG_DRIVER_A},
+        {"ZK2_ECG", DEVICE_ECG_DRIVER_B},
+        {"Device type = px40", DEVICE_SIMULATOR},  // keys are case-sensitive
+        {"", DEVICE_SIMULATOR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(CDeviceTypeFile::KindOfLine(c.line), c.kind);
+    }
+}
+
+TEST(CDeviceTypeFileReading, ExistingFileIsReadWithoutRewrite) {
+    ASSERT_TRUE(testenv::WriteFile("dev.ini", "Device type = VENTIQ\r\nHRV Code = 123"));
+    CDeviceTypeFile file(DEVICE_PULSE_DLL, false);
+    EXPECT_EQ(file.GetDeviceType(), DEVICE_SERIAL_ECG);
+    EXPECT_EQ(testenv::ReadFile("dev.ini"), "Device type = VENTIQ\r\nHRV Code = 123");
+}
+
+TEST(CDeviceTypeFileReading, MissingFileIsCreatedWithoutRewrite) {
+    CDeviceTypeFile file(DEVICE_SERIAL_PULSE, false);
+    EXPECT_EQ(file.GetDeviceType(), DEVICE_SERIAL_PULSE);
+    EXPECT_EQ(testenv::ReadFile("dev.ini"), "Device type = K5400\r\nHRV Code = 7FF");
+}
+
+TEST(CDeviceTypeFileReading, FileThatCannotBeCreatedGivesTheSimulator) {
+    ASSERT_EQ(mkdir("dev.ini", 0755), 0);  // a folder in the file's place
+    CDeviceTypeFile file(DEVICE_SERIAL_ECG, true);
+    EXPECT_EQ(file.GetDeviceType(), DEVICE_SIMULATOR);
+}
