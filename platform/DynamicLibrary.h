@@ -3,7 +3,8 @@
 // "px40.dll" -> px40.so, "Mavrel.DLL" -> Mavrel.so: the stem with ".so", looked
 // up only in the driver folder (the setting TAVIMO_DRIVER_DIR, else the folder
 // of the executable). Never the working directory, never the loader's default
-// search path.
+// search path. A relative setting is taken from the working directory at the
+// time of the call (the operator named it). One thread at a time.
 #ifndef TAVIMO_PLATFORM_DYNAMICLIBRARY_H
 #define TAVIMO_PLATFORM_DYNAMICLIBRARY_H
 
@@ -28,16 +29,20 @@ public:
     void Unload();
     bool IsLoaded() const { return m_handle != nullptr; }
 
-    /// Address of an export, nullptr when missing.
+    /// Address of an export, nullptr (with LastError) when missing.
     void* Symbol(const char* name) const;
     template <typename Fn>
     Fn Function(const char* name) const { return reinterpret_cast<Fn>(Symbol(name)); }
 
     const std::string& LastError() const { return m_lastError; }
 
+    /// Absolute path of the loaded library ("" when none).
+    const std::string& Path() const { return m_path; }
+
 private:
     void* m_handle = nullptr;
-    std::string m_lastError;
+    std::string m_path;
+    mutable std::string m_lastError;
 };
 
 #endif

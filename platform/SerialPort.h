@@ -13,12 +13,14 @@
 //     timeout (readMultiplierMs x bytes + readConstantMs) has passed;
 //   Write gives up after writeMultiplierMs x bytes + writeConstantMs
 //     (0 and 0: no deadline).
-// One thread reads while another may write; Open/Close on one thread only.
+// One thread reads while another may write; Open/Close on one thread only,
+// never while another thread is inside Read or Write.
 #ifndef TAVIMO_PLATFORM_SERIALPORT_H
 #define TAVIMO_PLATFORM_SERIALPORT_H
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +34,8 @@ struct SerialTimeouts {
     uint32_t writeConstantMs = 0;
 };
 
-/// Line errors and queue state, as ClearCommError reports them.
+/// Line errors and queue state, as ClearCommError reports them: the error
+/// counts are those since the previous GetStatus (or since Open).
 struct SerialStatus {
     uint32_t bytesWaiting = 0;   // in the receive queue
     uint32_t bytesToSend = 0;    // in the transmit queue
@@ -81,14 +84,21 @@ public:
     int Write(const void* buffer, size_t n);
 
     /// Reason of the last failure, for the trace log ("open /dev/ttyS2: No such file").
-    const std::string& LastError() const { return m_lastError; }
+    std::string LastError() const;
     const std::string& Path() const { return m_path; }
 
 private:
+    bool SetModemLine(int bit, bool on, const char* name);
+    bool Fail(const std::string& what);
+    bool FailErrno(const std::string& what, int err);
+    void ReadCounters(SerialStatus& counts) const;
+
     int m_fd = -1;
     std::string m_path;
+    mutable std::mutex m_errorMutex;  // guards m_lastError (reader and writer threads)
     std::string m_lastError;
     SerialTimeouts m_timeouts;
+    SerialStatus m_counterBase;  // driver error counters at the last GetStatus
 };
 
 #endif
