@@ -1,0 +1,430 @@
+// CSerialEcgDevice.cpp - the ECG unit on a serial port.
+#include "CSerialEcgDevice.h"
+
+#include "Clock.h"
+#include "OperatorInterface.h"
+#include "TextFormat.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+namespace {
+constexpr uint32_t kAnswerTimeoutMs = 1000;   // probe and each start-up step
+constexpr uint32_t kKeepAlivePeriodMs = 1000;
+constexpr uint32_t kTickPeriodMs = 1000;
+constexpr uint32_t kLoopPauseMs = 10;         // main loop pass
+constexpr uint32_t kStopPollMs = 100;         // Stop's check of the thread
+constexpr int kStopPolls = 100;
+constexpr size_t kProbeReadBytes = 10;
+constexpr size_t kReceiveBytes = 1000;
+
+constexpr int kStartupStart = 0;
+constexpr int kStartupWaitP = 1;
+constexpr int kStartupWaitN = 2;
+constexpr int kStartupDone = 99;
+constexpr int kStartupFailed = 100;
+
+// The time of the last "T", one for the whole process: set when a reader
+// thread first reaches its main loop, not reset by a later Start.
+std::atomic<bool> g_tickStarted{false};
+std::atomic<uint32_t> g_lastTickMs{0};
+
+bool WriteAll(SerialPort& port, const char* bytes, size_t n) {
+    return port.Write(bytes, n) == static_cast<int>(n);
+}
+
+// A port that fails returns at once: wait as long as a loop pass would.
+void PortFailurePause() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLoopPauseMs));
+}
+}  // namespace
+
+struct CSerialEcgDevice::ReaderState {
+    CEcgStreamParser parser;
+    bool keepAliveEnable = true;
+    uint32_t lastKeepAliveMs = 0;
+    int startupState = kStartupStart;
+    uint32_t startupTimeMs = 0;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kReceiveBytes);
+};
+
+CSerialEcgDevice::CSerialEcgDevice() : m_sampleCopy(kCopySize, 0), m_beatCopy(kCopySize, 0) {}
+
+CSerialEcgDevice::~CSerialEcgDevice() {
+    CSerialEcgDevice::Close();
+    JoinReader();
+}
+
+int CSerialEcgDevice::Open(const char* port) {
+    if (m_opened)
+        return 0;
+    m_error = ERROR_NONE;
+    return OpenPort(port);
+}
+
+int CSerialEcgDevice::OpenPort(const char* port) {
+    m_portName = port ? port : "";
+    int wanted = 0;
+    if (port) {
+        std::optional<int> n = SerialPort::ComNumber(port);
+        if (!n || *n < kFirstPort || *n > kLastPort) {
+            m_error = ERROR_NOT_FOUND;
+            return 0;
+        }
+        wanted = *n;
+    }
+    int found = 0;
+    for (int digit = kFirstPort; digit <= kLastPort && !found; ++digit) {
+        if (wanted && digit != wanted)
+            continue;
+        if (!m_port.Open(digit, SerialPort::Access::ReadWrite)) {
+            m_error = ERROR_NOT_FOUND;
+            continue;
+        }
+        if (!SetupPort()) {
+            ShowSystemError();
+            m_port.Close();
+            continue;
+        }
+        SetRts();
+        if (Probe()) {
+            found = digit;
+        } else {
+            m_port.SetRts(false);
+            m_port.Close();
+        }
+    }
+    if (!found)
+        return 0;
+    {
+        std::lock_guard<std::mutex> lock(m_statusLock);
+        EcgUnitStatus kept;
+        kept.unitDetected = m_status.unitDetected;
+        kept.markFlag6 = m_status.markFlag6;
+        m_status = kept;
+    }
+    m_opened = 1;
+    m_portNumber = found;
+    return 1;
+}
+
+bool CSerialEcgDevice::SetupPort() {
+    SerialTimeouts t;
+    t.readIntervalMs = SerialTimeouts::kMaxDword;  // reads return at once
+    t.readMultiplierMs = 0;
+    t.readConstantMs = 0;
+    t.writeMultiplierMs = 55;
+    t.writeConstantMs = 55;
+    m_port.SetTimeouts(t);
+    return m_port.Configure(kBaud) && m_port.SetDtr(false) && m_port.Purge(true, true);
+}
+
+void CSerialEcgDevice::SetRts() {
+    m_port.SetRts(true);
+    SerialStatus status;
+    m_port.GetStatus(status);
+    m_port.Purge(true, true);
+}
+
+bool CSerialEcgDevice::Probe() {
+    if (!WriteAll(m_port, "Q", 1)) {
+        ShowSystemError();
+        return false;
+    }
+    Clock& clock = GetClock();
+    uint32_t start = clock.TickCount();
+    uint8_t buf[kProbeReadBytes];
+    bool seen = false;
+    while (clock.TickCount() - start < kAnswerTimeoutMs) {
+        m_error = ERROR_NONE;
+        int n = m_port.Read(buf, sizeof buf);
+        if (n < 0) {
+            ShowSystemError();
+            break;
+        }
+        if (n > 0) {
+            std::lock_guard<std::mutex> lock(m_statusLock);
+            seen = CEcgStreamParser::ParseProbeReply(buf, static_cast<size_t>(n), m_status);
+        }
+        if (seen)
+            break;
+        m_error = ERROR_TIMEOUT;
+        if (n == 0)
+            clock.Sleep(1);
+    }
+    WriteAll(m_port, "Z", 1);
+    return seen;
+}
+
+void CSerialEcgDevice::ShowSystemError() {
+    m_error = ERROR_PORT;
+    Operator().MessageBox(m_port.LastError(), MsgButtons::Ok, MsgIcon::Information);
+}
+
+int CSerialEcgDevice::Start() {
+    if (m_running)
+        return 0;
+    JoinReader();
+    m_running = 1;
+    m_channels[0].Clear();
+    m_channels[1].Clear();
+    m_consumerCount = 0;
+    bool detected;
+    {
+        std::lock_guard<std::mutex> lock(m_statusLock);
+        detected = m_status.unitDetected != 0;
+    }
+    if (!detected || !m_port.IsOpen()) {
+        m_running = 0;
+        return 0;
+    }
+    m_threadAlive = 1;
+    m_startupOk = false;
+    try {
+        m_thread = std::thread(&CSerialEcgDevice::ReaderThread, this);
+    } catch (const std::system_error&) {
+        m_threadAlive = 0;
+        m_running = 0;
+        return 0;
+    }
+    // The thread's start-up exchange is bounded by its answer timeouts.
+    m_startupDone.acquire();
+    if (m_startupOk)
+        return 1;
+    // The unit answered the probe but not the start-up: leave nothing half-open.
+    m_running = 0;
+    JoinReader();
+    FlushBeeps();
+    Close();
+    return 0;
+}
+
+int CSerialEcgDevice::Stop() {
+    if (!m_running) {
+        JoinReader();
+        return 1;
+    }
+    m_running = 0;
+    if (m_profile == DeviceProfile::MainProgram) {
+        for (int i = 0; i < kStopPolls && m_threadAlive; ++i)
+            GetClock().Sleep(kStopPollMs);
+    }
+    // Whatever the checks saw, the port and buffers outlive the thread.
+    JoinReader();
+    m_channels[0].Clear();
+    m_channels[1].Clear();
+    FlushBeeps();
+    return 1;
+}
+
+int CSerialEcgDevice::Close() {
+    if (!Stop())
+        return 0;
+    if (m_opened) {
+        if (m_port.IsOpen())
+            m_port.SetRts(false);
+        m_port.Close();
+        m_opened = 0;
+    }
+    return 1;
+}
+
+int CSerialEcgDevice::ReadBuffers() {
+    if (!m_running)
+        return 0;
+    for (SerialChannel& channel : m_channels) {
+        bool overflowed = false;
+        channel.HandOver(overflowed);
+        // Lost values ("Buffer full in ch:%d") are not reported further.
+        (void)overflowed;
+    }
+    return m_channels[0].ReadCount();
+}
+
+void CSerialEcgDevice::Update() {
+    FlushBeeps();
+    if (!m_opened || !m_running)
+        return;
+    m_consumerCount = ReadBuffers();
+    std::copy_n(m_channels[0].ReadData(), m_consumerCount, m_sampleCopy.begin());
+    std::copy_n(m_channels[1].ReadData(), m_consumerCount, m_beatCopy.begin());
+}
+
+uint16_t CSerialEcgDevice::GetSample(int i) const {
+    if (!m_running || i < 0 || i >= kCopySize)
+        return 0;
+    return m_sampleCopy[i];
+}
+
+uint16_t CSerialEcgDevice::GetBeat(int i) const {
+    if (!m_running || i < 0 || i >= kCopySize)
+        return 0;
+    return m_beatCopy[i];
+}
+
+void CSerialEcgDevice::GetStatus(EcgUnitStatus& status) const {
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    status = m_status;
+}
+
+std::string CSerialEcgDevice::GetErrorText() const {
+    switch (m_error.load()) {
+    case ERROR_NONE: {
+        EcgUnitStatus status;
+        GetStatus(status);
+        return FormatText("ID = %d Version = %d", status.firstValue, status.secondValue);
+    }
+    case ERROR_NOT_FOUND:
+        return m_portName.empty() ? "COM-port is not found" : m_portName + " is not found";
+    case ERROR_PORT: return "Command error";
+    case ERROR_TIMEOUT: return "Ventiq is not found (timeout).";
+    default: return "Unknown";
+    }
+}
+
+void CSerialEcgDevice::JoinReader() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CSerialEcgDevice::FlushBeeps() {
+    // The reader thread may not use the operator interface; its beeps are
+    // given here, on the UI thread, one for all that piled up.
+    if (m_pendingBeeps.exchange(0) > 0)
+        Operator().Beep();
+}
+
+void CSerialEcgDevice::PublishStatus(const EcgUnitStatus& status) {
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    m_status = status;
+}
+
+bool CSerialEcgDevice::StoreSample(uint16_t sample, uint16_t beatIntervalMs) {
+    m_channels[0].Store(sample);
+    return m_channels[1].Store(beatIntervalMs);
+}
+
+void CSerialEcgDevice::ReaderThread() {
+    ReaderState st;
+    st.parser.Reset();
+    GetStatus(st.parser.Status());
+    if (!m_port.IsOpen()) {
+        m_startupOk = false;
+        m_startupDone.release();
+        m_threadAlive = 0;
+        return;
+    }
+    Clock& clock = GetClock();
+
+    // Start-up exchange: "Q" -> "P", "M" -> "N", each within 1000 ms.
+    StartupStep(st);
+    while (st.keepAliveEnable && m_running) {
+        if (ParseInput(st) == 0)
+            clock.Sleep(1);
+        if (st.startupState == kStartupDone)
+            break;
+        if (st.startupState == kStartupFailed) {
+            st.keepAliveEnable = false;
+            // Answering the probe alone does not make a working unit.
+            st.parser.Status().unitDetected = 0;
+            PublishStatus(st.parser.Status());
+            break;
+        }
+        StartupStep(st);
+    }
+    m_startupOk = st.startupState == kStartupDone && m_running;
+    m_startupDone.release();
+
+    if (st.keepAliveEnable && m_running) {
+        st.lastKeepAliveMs = 0;
+        SendKeepAlive(st);
+        WriteAll(m_port, "E\x88\x82", 3);
+    }
+    if (!g_tickStarted.exchange(true))
+        g_lastTickMs = clock.TickCount();
+    bool reportedFailure = false;
+    while (st.keepAliveEnable && m_running) {
+        SerialStatus status;
+        if (m_port.GetStatus(status)) {
+            if (status.frameErrors || status.overrunErrors || status.parityErrors || status.breaks)
+                ++m_pendingBeeps;
+        }
+        uint32_t now = clock.TickCount();
+        if (now - g_lastTickMs.load() >= kTickPeriodMs) {
+            WriteAll(m_port, "T", 1);
+            g_lastTickMs = now;
+        }
+        SendKeepAlive(st);
+        if (ParseInput(st) < 0) {
+            if (!reportedFailure) {
+                m_error = ERROR_PORT;
+                reportedFailure = true;
+            }
+            PortFailurePause();
+        }
+        clock.Sleep(kLoopPauseMs);
+    }
+
+    WriteAll(m_port, "Z", 1);
+    m_running = 0;
+    ++m_pendingBeeps;
+    m_threadAlive = 0;
+}
+
+void CSerialEcgDevice::StartupStep(ReaderState& st) {
+    uint32_t now = GetClock().TickCount();
+    CEcgStreamParser& parser = st.parser;
+    switch (st.startupState) {
+    case kStartupStart:
+        parser.ClearPReceived();
+        WriteAll(m_port, "Q", 1);
+        st.startupTimeMs = now;
+        st.startupState = kStartupWaitP;
+        break;
+    case kStartupWaitP:
+        if (parser.PReceived()) {
+            parser.ClearNReceived();
+            WriteAll(m_port, "M", 1);
+            st.startupTimeMs = GetClock().TickCount();
+            st.lastKeepAliveMs = 0;
+            SendKeepAlive(st);
+            st.startupState = kStartupWaitN;
+        } else if (now - st.startupTimeMs > kAnswerTimeoutMs) {
+            st.startupState = kStartupFailed;
+        }
+        break;
+    case kStartupWaitN:
+        if (parser.NReceived()) {
+            parser.Status().unitNumber = parser.NFirst() * 10000 + parser.NSecond();
+            parser.Status().unitDetected = 1;
+            PublishStatus(parser.Status());
+            st.startupState = kStartupDone;
+        } else if (now - st.startupTimeMs > kAnswerTimeoutMs) {
+            st.startupState = kStartupFailed;
+        }
+        break;
+    default: break;
+    }
+}
+
+void CSerialEcgDevice::SendKeepAlive(ReaderState& st) {
+    uint32_t now = GetClock().TickCount();
+    if (st.keepAliveEnable && now - st.lastKeepAliveMs > kKeepAlivePeriodMs) {
+        if (WriteAll(m_port, "A\xAA", 2))
+            st.lastKeepAliveMs = now;
+    }
+}
+
+int CSerialEcgDevice::ParseInput(ReaderState& st) {
+    int n = m_port.Read(st.buffer.data(), st.buffer.size());
+    if (n <= 0) {
+        SerialStatus status;
+        m_port.GetStatus(status);
+    }
+    if (n > 0) {
+        st.parser.Feed(st.buffer.data(), static_cast<size_t>(n), *this);
+        PublishStatus(st.parser.Status());
+    }
+    return n;
+}
