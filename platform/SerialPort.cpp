@@ -30,9 +30,13 @@ int MsLeft(SteadyClock::time_point deadline) {
     return ms > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(ms);
 }
 
-/// Total timeout in ms of multiplier x bytes + constant (no overflow).
+/// Total timeout in ms of multiplier x bytes + constant, capped at about a
+/// year so that the deadline arithmetic cannot overflow.
 uint64_t TotalMs(uint32_t multiplierMs, uint32_t constantMs, size_t bytes) {
-    return static_cast<uint64_t>(multiplierMs) * bytes + constantMs;
+    constexpr uint64_t kCapMs = 365ull * 24 * 3600 * 1000;
+    if (multiplierMs != 0 && bytes > kCapMs / multiplierMs) return kCapMs;
+    const uint64_t total = static_cast<uint64_t>(multiplierMs) * bytes + constantMs;
+    return total < kCapMs ? total : kCapMs;
 }
 
 bool BaudConstant(uint32_t baud, speed_t& speed) {

@@ -5,7 +5,7 @@
 //   Open.*      missing, non-terminal and busy ports fail with a reason; raw mode
 //   Timeouts.*  immediate read, total read timeout, write deadline (real time, short)
 //   Lines.*     DTR/RTS on a pty, purge, bytes waiting
-//   HangUp.*    the controller side going away: Read -1, also during a wait
+//   HangUp*     the controller side going away: Read -1, also during a wait
 //   Fake.*      the fake unit harness: scripted exchange, prompt Stop
 //
 // Timing checks have a strict lower bound and a loose upper bound (the suite
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -291,17 +292,28 @@ TEST_F(SerialPortPty, HangUpMakesEveryCallFail) {
     EXPECT_FALSE(port.IsOpen());
 }
 
-TEST_F(SerialPortPty, HangUpEndsAWaitingRead) {
-    port.SetTimeouts(ReadTimeouts(0, 10000));
-    std::thread unplug([this] {
-        std::this_thread::sleep_for(Ms(50));
-        pty.HangUp();
-    });
-    char buf[4];
-    Stopwatch sw;
-    EXPECT_EQ(port.Read(buf, sizeof buf), -1);
-    EXPECT_LT(sw.ElapsedMs(), 5000);
-    unplug.join();
+TEST(SerialPortHangUpTest, HangUpEndsAWaitingRead) {
+    // A long total timeout, and one so long it would overflow a naive deadline.
+    const SerialTimeouts modes[] = {ReadTimeouts(0, 10000), ReadTimeouts(SerialTimeouts::kMaxDword, 0)};
+    for (const auto& t : modes) {
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ok()) << pty.Error();
+        SerialPort port;
+        ASSERT_TRUE(port.OpenPath(pty.DevicePath())) << port.LastError();
+        port.SetTimeouts(t);
+        std::vector<char> buf(1 << 22);
+        std::atomic<bool> unplugged{false};
+        std::thread unplug([&] {
+            std::this_thread::sleep_for(Ms(50));
+            unplugged.store(true);
+            pty.HangUp();
+        });
+        Stopwatch sw;
+        EXPECT_EQ(port.Read(buf.data(), buf.size()), -1);
+        EXPECT_TRUE(unplugged.load());  // it waited for the hang-up
+        EXPECT_LT(sw.ElapsedMs(), 5000);
+        unplug.join();
+    }
 }
 
 TEST(SerialPortFakeTest, ScriptedExchangeAndReceivedBytes) {

@@ -14,6 +14,9 @@
 //   std::string got = pty.ReadFor(1, 200);  // bytes the port wrote
 //   pty.HangUp();                        // port's Read now returns -1
 //
+// COM1 is a real port on some machines: a test that scans COM1..COM8 should
+// call ScopedEnv::HideComPorts() first and then MapCom the pty's number.
+//
 // One thread uses the controller side at a time (FakeSerialDevice runs it on
 // its own thread). Reads and writes are non-blocking with poll timeouts.
 #ifndef TAVIMO_TESTS_PTYPAIR_H
