@@ -20,7 +20,23 @@ run_suite() {
     (cd "$here/$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 "${filter[@]}") || status=1
 }
 
+# libFuzzer on the readers of the compressed container and blob (clang, 20 s
+# per target); a crash or a broken invariant fails the script.
+run_fuzz() {
+    echo "=== fuzzing the container and blob readers"
+    local dir="$here/build-fuzz" t
+    if ! command -v clang++ >/dev/null; then echo "clang++ missing"; status=1; return; fi
+    CC=clang CXX=clang++ cmake -S "$here/tests/storage/fuzz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
+        cmake --build "$dir" -j "$jobs" || { status=1; return; }
+    for t in fuzz_hrvzip fuzz_blob; do
+        mkdir -p "$dir/corpus-$t"
+        (cd "$dir" && "./$t" -max_total_time=20 -rss_limit_mb=2048 "corpus-$t" "$here/tests/storage/fuzz/seeds" \
+            >"$t.log" 2>&1) || { tail -30 "$dir/$t.log"; echo "$t failed (log: $dir/$t.log)"; status=1; }
+    done
+}
+
 run_suite build-asan "engine tests, ASan+UBSan" -DCMAKE_BUILD_TYPE=Debug -DTAVIMO_ENGINE_ONLY=ON -DTAVIMO_SANITIZE=address
 TSAN_LABEL=1 run_suite build-tsan "threaded engine tests, TSan" -DCMAKE_BUILD_TYPE=Debug -DTAVIMO_ENGINE_ONLY=ON -DTAVIMO_SANITIZE=thread
+run_fuzz
 run_suite build "all tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 exit $status
