@@ -233,12 +233,18 @@ int CSerialEcgDevice::Close() {
 int CSerialEcgDevice::ReadBuffers() {
     if (!m_running)
         return 0;
+    // Both channels in one step, so that beat entries stay in line with their
+    // samples; the semaphores are always taken in channel order.
+    m_channels[0].Acquire();
+    m_channels[1].Acquire();
     for (SerialChannel& channel : m_channels) {
         bool overflowed = false;
-        channel.HandOver(overflowed);
+        channel.HandOverLocked(overflowed);
         // Lost values ("Buffer full in ch:%d") are not reported further.
         (void)overflowed;
     }
+    m_channels[1].Release();
+    m_channels[0].Release();
     return m_channels[0].ReadCount();
 }
 
@@ -301,8 +307,14 @@ void CSerialEcgDevice::PublishStatus(const EcgUnitStatus& status) {
 }
 
 bool CSerialEcgDevice::StoreSample(uint16_t sample, uint16_t beatIntervalMs) {
-    m_channels[0].Store(sample);
-    return m_channels[1].Store(beatIntervalMs);
+    // A sample and its beat entry go in together (see ReadBuffers).
+    m_channels[0].Acquire();
+    m_channels[1].Acquire();
+    m_channels[0].StoreLocked(sample);
+    bool stored = m_channels[1].StoreLocked(beatIntervalMs);
+    m_channels[1].Release();
+    m_channels[0].Release();
+    return stored;
 }
 
 void CSerialEcgDevice::ReaderThread() {

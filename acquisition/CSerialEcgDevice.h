@@ -34,8 +34,10 @@
 ///   RUNNING -> OPEN     [Stop: running cleared, thread ended]
 ///   OPEN    -> CLOSED   [Close]
 ///
-/// Invariant: the port is closed and the channels freed only after the reader
-/// thread has ended.
+/// Invariants: the port is closed and the channels freed only after the reader
+/// thread has ended; a sample and its beat entry are stored and handed over
+/// under both channel semaphores (taken in channel order), so the channels
+/// stay in line.
 class CSerialEcgDevice : public CAcqDevice, private EcgSampleSink {
 public:
     enum Error {

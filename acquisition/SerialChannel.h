@@ -28,6 +28,13 @@ public:
     /// Empties both buffers (write count, read count, overflow flag 0).
     void Clear();
 
+    /// For storing into or handing over several channels as one step: take
+    /// the semaphores in channel order, use the Locked calls, release them.
+    void Acquire() { m_lock.acquire(); }
+    void Release() { m_lock.release(); }
+    bool StoreLocked(uint16_t value);
+    int HandOverLocked(bool& overflowed);
+
     /// UI thread, after HandOver.
     int ReadCount() const { return m_readCount; }
     /// Entry i of the read buffer (i below kCapacity; 0 otherwise).

@@ -1,0 +1,291 @@
+// CSerialPulseDevice.cpp - the pulse-wave unit on a serial port.
+#include "CSerialPulseDevice.h"
+
+#include "CPulseFrameDecoder.h"
+#include "CPulsePairDecoder.h"
+#include "OperatorInterface.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+namespace {
+constexpr int kDetectAttempts = 3;
+constexpr size_t kDetectBytes = 64;
+constexpr size_t kReceiveBytes = 512;
+constexpr uint32_t kMinReadBytes = 4;
+constexpr int kFailurePauseSliceMs = 10;
+
+SerialTimeouts PulseTimeouts(bool variant) {
+    SerialTimeouts t;
+    t.readIntervalMs = SerialTimeouts::kMaxDword;
+    t.readMultiplierMs = variant ? 2 : 20;
+    t.readConstantMs = variant ? 2 : 500;
+    t.writeMultiplierMs = 20;
+    t.writeConstantMs = variant ? 55 : 500;
+    return t;
+}
+
+int ChannelIndex(int channel) { return channel == 0 ? 0 : channel == 2 ? 1 : channel == 3 ? 2 : -1; }
+}  // namespace
+
+CSerialPulseDevice::CSerialPulseDevice() {
+    for (std::vector<float>& copy : m_copies)
+        copy.assign(kCopySize, 0.0f);
+}
+
+CSerialPulseDevice::~CSerialPulseDevice() {
+    CSerialPulseDevice::Close();
+    JoinReader();
+}
+
+int CSerialPulseDevice::Open(const char* port) {
+    if (m_opened)
+        return 0;
+    return OpenPort(port);
+}
+
+int CSerialPulseDevice::OpenPort(const char* port) {
+    m_error = ERROR_NONE;
+    int wanted = 0;
+    if (port) {
+        std::optional<int> n = SerialPort::ComNumber(port);
+        if (!n || *n < kFirstPort || *n > kLastPort) {
+            m_error = ERROR_NOT_FOUND;
+            return 0;
+        }
+        wanted = *n;
+    }
+    for (int digit = kFirstPort; digit <= kLastPort; ++digit) {
+        if (wanted && digit != wanted)
+            continue;
+        if (!m_port.Open(digit, SerialPort::Access::Read)) {
+            m_error = ERROR_NOT_FOUND;
+            continue;
+        }
+        // Line settings as the unit needs them; a failure shows in the detection.
+        (void)m_port.Configure(kBaud);
+        (void)m_port.SetDtr(true);
+        (void)m_port.SetRts(true);
+        m_port.SetTimeouts(PulseTimeouts(m_variant != 0));
+        (void)m_port.Purge(true, true);
+        m_portNumber = digit;
+        SetRts();
+        if (DetectFraming()) {
+            m_opened = 1;
+            return 1;
+        }
+        m_port.SetRts(false);
+        m_port.Close();
+    }
+    return 0;
+}
+
+void CSerialPulseDevice::SetRts() {
+    SerialStatus status;
+    if (!m_port.SetRts(true))
+        m_error = ERROR_RTS;
+    else if (!m_port.GetStatus(status))
+        m_error = ERROR_CLEAR;
+    else if (!m_port.Purge(true, true))
+        m_error = ERROR_PURGE;
+}
+
+bool CSerialPulseDevice::DetectFraming() {
+    uint8_t buf[kDetectBytes];
+    for (int attempt = 0; attempt < kDetectAttempts; ++attempt) {
+        SerialStatus status;
+        if (!m_port.GetStatus(status))
+            m_error = ERROR_CLEAR;
+        if (!m_port.Purge(true, true))
+            m_error = ERROR_PURGE;
+        int n = m_port.Read(buf, sizeof buf);
+        if (n <= 0) {
+            m_error = ERROR_NO_DATA;
+            continue;
+        }
+        std::optional<PulseFraming> framing = DetectPulseFraming(buf, static_cast<size_t>(n));
+        if (framing) {
+            m_framing = *framing;
+            return true;
+        }
+        Operator().Beep();
+    }
+    m_error = ERROR_NO_DATA;
+    return false;
+}
+
+int CSerialPulseDevice::Start() {
+    if (m_running)
+        return 0;
+    JoinReader();
+    m_running = 1;
+    for (PulseChannel& channel : m_channels)
+        channel.Clear();
+    m_fullScale = m_framing == PULSE_FRAMING_PAIRS ? 4096 : 65535;
+    try {
+        m_thread = std::thread(&CSerialPulseDevice::ReaderThread, this, m_framing);
+    } catch (const std::system_error&) {
+        // Leave nothing half-open for the next Open.
+        m_running = 0;
+        Close();
+        return 0;
+    }
+    return 1;
+}
+
+int CSerialPulseDevice::Stop() {
+    if (!m_running) {
+        JoinReader();
+        return 1;
+    }
+    m_running = 0;
+    JoinReader();
+    for (PulseChannel& channel : m_channels)
+        channel.Clear();
+    FlushBeeps();
+    return 1;
+}
+
+int CSerialPulseDevice::Close() {
+    if (!Stop())
+        return 0;
+    if (m_opened) {
+        if (m_port.IsOpen())
+            m_port.SetRts(false);
+        m_port.Close();
+        m_opened = 0;
+    }
+    return 1;
+}
+
+int CSerialPulseDevice::ReadBuffers() {
+    if (!m_running)
+        return 0;
+    for (PulseChannel& channel : m_channels)
+        channel.HandOver();
+    return m_channels[0].ReadCount();
+}
+
+void CSerialPulseDevice::Update() {
+    FlushBeeps();
+    if (!m_opened || !m_running)
+        return;
+    ReadBuffers();
+    for (int c = 0; c < kPulseChannels; ++c)
+        m_counts[c] = m_channels[c].ReadCount();
+    for (int c : {0, 2, 3}) {
+        std::vector<float>& copy = m_copies[ChannelIndex(c)];
+        int n = std::min(m_counts[c], kCopySize);
+        for (int i = 0; i < n; ++i)
+            copy[i] = static_cast<float>(m_channels[c].ReadValue(i)) * m_scales[c] / m_fullScale;
+    }
+}
+
+int CSerialPulseDevice::GetCount(int channel) {
+    return channel >= 0 && channel < kPulseChannels ? m_counts[channel] : 1;
+}
+
+float CSerialPulseDevice::GetScaledSample(int index) {
+    if (!m_running)
+        return 0.0f;
+    int i = ((index % kCopySize) + kCopySize) % kCopySize;
+    return static_cast<float>(m_channels[0].ReadValue(i)) * 1000.0f / m_fullScale;
+}
+
+int CSerialPulseDevice::GetBeatIntervalAt(int index) {
+    if (!m_running || index < 0 || index >= kCopySize)
+        return 0;
+    int value = m_channels[1].ReadValue(index);
+    if (m_variant) {
+        m_filter.Feed(static_cast<float>(value));
+        value = static_cast<int>(m_filter.Value());
+    }
+    return value * 2048 / m_fullScale;
+}
+
+float CSerialPulseDevice::GetCopy(int channel, int index) const {
+    int c = ChannelIndex(channel);
+    if (c < 0 || index < 0 || index >= kCopySize)
+        return 0.0f;
+    return m_copies[c][index];
+}
+
+std::string CSerialPulseDevice::GetErrorText() const {
+    switch (m_error.load()) {
+    case ERROR_NONE: return "";
+    case ERROR_NOT_FOUND: return "Unable to initialize a serial port(0).";
+    case ERROR_NO_DATA: return "No valid data coming from the device.";
+    case ERROR_PURGE: return "Unable to initialize a serial port(1).";
+    case ERROR_CLEAR: return "Unable to initialize a serial port(2).";
+    case ERROR_RTS: return "Unable to initialize a serial port(3).";
+    default: return "Unknown";
+    }
+}
+
+void CSerialPulseDevice::StoreValue(int channel, uint16_t value) {
+    if (channel >= 0 && channel < kPulseChannels)
+        m_channels[channel].Store(value);
+}
+
+void CSerialPulseDevice::JoinReader() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CSerialPulseDevice::FlushBeeps() {
+    // The reader thread may not use the operator interface; its beeps are
+    // given here, on the UI thread, one for all that piled up.
+    if (m_pendingBeeps.exchange(0) > 0)
+        Operator().Beep();
+}
+
+int CSerialPulseDevice::ReadSome(uint8_t* buffer, bool beepOnLineErrors, bool& reportedFailure) {
+    SerialStatus status;
+    uint32_t waiting = 0;
+    if (m_port.GetStatus(status)) {
+        waiting = status.bytesWaiting;
+        if (beepOnLineErrors &&
+            (status.frameErrors || status.overrunErrors || status.parityErrors || status.breaks))
+            ++m_pendingBeeps;
+    }
+    size_t want = std::min<size_t>(std::max(waiting, kMinReadBytes), kReceiveBytes);
+    for (;;) {
+        int n = m_port.Read(buffer, want);
+        if (n > 0)
+            return n;
+        if (!m_running)
+            return -1;
+        m_port.GetStatus(status);
+        if (n < 0) {
+            // A failed port returns at once: wait out the read timeout instead.
+            if (!reportedFailure) {
+                m_error = ERROR_NO_DATA;
+                reportedFailure = true;
+            }
+            const SerialTimeouts& t = m_port.GetTimeouts();
+            int pauseMs = static_cast<int>(t.readMultiplierMs * want + t.readConstantMs);
+            for (int slept = 0; slept < pauseMs && m_running; slept += kFailurePauseSliceMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kFailurePauseSliceMs));
+        }
+    }
+}
+
+void CSerialPulseDevice::ReaderThread(PulseFraming framing) {
+    if (!m_port.IsOpen())
+        return;
+    std::vector<uint8_t> buffer(kReceiveBytes);
+    CPulsePairDecoder pairs;
+    CPulseFrameDecoder frames;
+    bool reportedFailure = false;
+    while (m_running) {
+        int n = ReadSome(buffer.data(), framing == PULSE_FRAMING_PAIRS, reportedFailure);
+        if (n < 0)
+            break;
+        if (framing == PULSE_FRAMING_PAIRS)
+            pairs.Feed(buffer.data(), static_cast<size_t>(n), *this);
+        else
+            frames.Feed(buffer.data(), static_cast<size_t>(n), *this);
+    }
+    ++m_pendingBeeps;
+}
