@@ -1,0 +1,193 @@
+// CEcgDriverDevice.cpp - open, read and close of the ECG units' driver library.
+#include "CEcgDriverDevice.h"
+
+#include "Clock.h"
+#include "OperatorInterface.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+CEcgDriverDevice::CEcgDriverDevice() : m_table(kRows, kColumns) {}
+
+CEcgDriverDevice::~CEcgDriverDevice() {
+    // No question while the program ends.
+    m_calibrationChanged = false;
+    CEcgDriverDevice::Close();
+}
+
+void CEcgDriverDevice::TraceHook(const std::string&) {}
+
+void CEcgDriverDevice::TraceDriverError(int result) {
+    if (m_driverMode == 0 || m_driverMode == 1)
+        TraceHook(DriverErrorText(m_api.Error_Message, DriverErrorCode(result)));
+}
+
+void CEcgDriverDevice::FreeLibrary() {
+    m_api = EcgDriverApi {};
+    m_library.Unload();
+}
+
+int CEcgDriverDevice::OpenKind(int kind) {
+    m_lastErrorText.clear();
+    if (m_reinitialise) return InitializeDriver(kind);
+    if (IsOpened()) return 0;
+    m_error = 0;
+    m_lastDriverError = 0;
+    if (!m_library.IsLoaded() && !m_library.Load("Mavrel.DLL")) {
+        m_error = 1;
+        return 0;
+    }
+    const bool standardMode = m_driverMode == 0 || m_driverMode == 1;
+    const bool resolved = m_api.Resolve(m_library, standardMode, nullptr);
+    // Without the required set (another driver mode) the calls below still
+    // need their exports.
+    if (!resolved || !m_api.Initialize || !m_api.Total_Channels) {
+        m_error = 2;
+        FreeLibrary();
+        return 0;
+    }
+    std::error_code ec;
+    const std::string path = (std::filesystem::current_path(ec) / "device.ini").string();
+    if (standardMode && m_api.Set_File_Name) m_api.Set_File_Name(path.c_str(), 0);
+    const int handle = (m_openMode && m_api.Open) ? m_api.Open(1, kind) : m_api.Initialize(1, kind);
+    if (!Attach(handle)) return 0;
+    m_calibrationChanged = false;
+    if (m_finder && !HasData()) {
+        // The unit answers but sends nothing: not found.
+        m_running = 0;
+        m_error = 4;
+        Close();
+        return 0;
+    }
+    return 1;
+}
+
+int CEcgDriverDevice::InitializeDriver(int kind) {
+    m_reinitialise = 0;
+    if (!m_api.Initialize || !m_api.Total_Channels) {
+        m_error = 2;
+        FreeLibrary();
+        return 0;
+    }
+    return Attach(m_api.Initialize(1, kind));
+}
+
+int CEcgDriverDevice::Attach(int handle) {
+    if (handle < 0) {
+        TraceDriverError(handle);
+        m_error = 3;
+        FreeLibrary();
+        return 0;
+    }
+    m_handle = handle;
+    if (m_error != 0) return 1;  // a re-initialise after an earlier failure
+    m_opened = 1;
+    const int count = m_api.Total_Channels(m_handle);
+    if (count < 0) {
+        TraceDriverError(count);
+        m_error = 3;
+        Close();
+        return 0;
+    }
+    m_channelCount = std::min(count, kMaxChannels);
+    m_table.ClearCounts();
+    m_running = 1;
+    for (int c = 0; c < m_channelCount; ++c) m_channelRates[c] = GetChannelRate(c);
+    return 1;
+}
+
+int CEcgDriverDevice::Read() {
+    m_largestCount = 0;
+    if (!IsRunning() || m_handle < 0) return 0;
+    if (m_channelCount == 0) return 1;
+    m_table.ClearCounts();
+    m_lastDriverError = 0;
+    for (int c = 0; c < m_channelCount; ++c) {
+        const int count = m_table.ReadChannel(m_api.Read_Buffer, m_handle, c, m_channelRates[c]);
+        if (count > m_largestCount) m_largestCount = count;
+        if (count < 0) {
+            m_lastDriverError = DriverErrorCode(count);
+            m_lastErrorTime = GetClock().OleNow();
+            m_lastErrorText = DriverErrorText(m_api.Error_Message, m_lastDriverError);
+        }
+    }
+    return 1;
+}
+
+int CEcgDriverDevice::ReadBuffers() {
+    try {
+        return Read();
+    } catch (...) {
+        // Nothing of the interrupted read is handed on.
+        m_table.ClearCounts();
+        m_largestCount = 0;
+        m_lastErrorText = "Driver Error";
+        return 0;
+    }
+}
+
+void CEcgDriverDevice::Update() { ReadBuffers(); }
+
+float CEcgDriverDevice::GetValue(int channel, int index) {
+    if (!IsRunning()) return 0.0f;
+    // Table values are finite and within the float range.
+    return static_cast<float>(m_table.Value(channel, index));
+}
+
+int CEcgDriverDevice::GetCount(int channel) { return m_table.Count(channel); }
+
+float CEcgDriverDevice::GetSignalRate(int channel) {
+    if (!IsOpened() || m_handle < 0 || channel < 0 || channel >= kMaxChannels || !m_api.Signal_Rate) return 1.0f;
+    return static_cast<float>(SaturateDriverValue(m_api.Signal_Rate(m_handle, channel)));
+}
+
+int CEcgDriverDevice::GetChannelRate(int channel) {
+    if (!IsOpened()) return 1;
+    return TruncateDriverValue(GetSignalRate(channel));
+}
+
+int CEcgDriverDevice::Close() {
+    m_running = 0;
+    SaveCalibration();
+    if (IsOpened() && m_handle >= 0 && m_api.Close) m_api.Close(m_handle);
+    FreeLibrary();
+    m_handle = kNoHandle;
+    m_opened = 0;
+    return 1;
+}
+
+void CEcgDriverDevice::SaveCalibration() {
+    if (!IsOpened() || m_handle < 0 || !m_calibrationChanged) return;
+    if (Operator().MessageBox("Calibration has changed.\nDo you want to save the changes?", MsgButtons::YesNo) !=
+        MsgResult::Yes)
+        return;
+    if (m_api.Send_Command) m_api.Send_Command(m_handle, 22, 1.0);
+    GetClock().Sleep(500);
+    if (m_api.Close) m_api.Close(m_handle);
+    GetClock().Sleep(500);
+    m_handle = m_api.Initialize ? m_api.Initialize(1, 1) : kNoHandle;
+    GetClock().Sleep(500);
+}
+
+std::string CEcgDriverDevice::ErrorText(int code) {
+    switch (code) {
+    case 0: return "";
+    case 1: return "Dll is not found.";
+    case 2: return "Function is not found.";
+    case 3: return "Unable to initialize device.";
+    case 4: return "No data from device.";
+    default: return "Unknown";
+    }
+}
+
+std::string CEcgDriverDevice::GetDriverErrorText() const {
+    Operator().Beep();
+    return DriverErrorText(m_api.Error_Message, m_lastDriverError);
+}
+
+bool CEcgDriverDevice::HasData() {
+    GetClock().Sleep(400);
+    ReadBuffers();
+    return m_largestCount != 0;
+}
