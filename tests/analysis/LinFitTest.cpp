@@ -1,6 +1,7 @@
-// Tests for LinFit: least-squares line. The scipy comparison is in
-// LinFitOracleTest.cpp.
+// Tests for LinFit: least-squares line, and all five outputs against
+// scipy.stats.linregress.
 #include "LinFit.h"
+#include "OracleTable.h"
 
 #include <gtest/gtest.h>
 
@@ -40,4 +41,22 @@ TEST(LinFitTest, DegenerateInputIsNotFinite) {
     EXPECT_FALSE(std::isfinite(b));
     LinFit(x, y, b, a, r, sb, sa, 1);  // one point
     EXPECT_FALSE(std::isfinite(b));
+}
+
+TEST(LinFitTest, MatchesScipyLinregress) {
+    const OracleTable oracles("hrv-oracles.txt");
+    ASSERT_TRUE(oracles.Loaded());
+    // small: 10 noisy points; offset: y around 1e4; detrend: the resampled
+    // 300 s series against its index; negative: uncorrelated, negative values.
+    for (const char* name : {"small", "offset", "detrend", "negative"}) {
+        const std::string key = std::string("linfit.") + name;
+        const std::vector<float> x = oracles.GetFloats(key + ".x");
+        const std::vector<float> y = oracles.GetFloats(key + ".y");
+        const std::vector<double>& fit = oracles.Get(key + ".fit");
+        ASSERT_EQ(x.size(), y.size());
+        ASSERT_EQ(fit.size(), 5u);
+        float out[5] = {0, 0, 0, 0, 0};  // slope, intercept, r, slope error, intercept error
+        LinFit(x.data(), y.data(), out[0], out[1], out[2], out[3], out[4], static_cast<int>(x.size()));
+        for (int i = 0; i < 5; ++i) EXPECT_NEAR(out[i], fit[i], 2e-6 * std::abs(fit[i]) + 1e-9) << name << " " << i;
+    }
 }
