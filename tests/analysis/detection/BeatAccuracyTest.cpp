@@ -1,0 +1,231 @@
+// Accuracy of the beat detectors on real ECG: MIT-BIH record 100 (MLII, 360 Hz)
+// resampled to 250 and 256 samples per second, clean and with added noise and
+// baseline wander, against its reference beat annotations (match within 150 ms).
+// Also robustness on the multi-signal record v102s and on degenerate signals.
+#include "CBeatDetector.h"
+
+#include "TestEnv.h"
+#include "WfdbReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
+namespace {
+
+constexpr int kRecordRate = 360;   // samples per second of record 100
+constexpr int kAdcZero = 1024;     // adu
+constexpr double kAduPerMv = 200.0;
+constexpr double kMatchSeconds = 0.150;
+constexpr double kEdgeSeconds = 1.0;  // beats this close to either end are not scored
+
+struct Record {
+    std::vector<int> mlii;          // adu at 360 Hz, ADC zero removed
+    std::vector<double> beatTimes;  // s
+};
+
+const Record& Record100() {
+    static const Record record = [] {
+        Record r;
+        const auto channels = wfdb::ReadFormat212(testenv::DataPath("ecg/100.dat"), 2);
+        if (channels.empty()) return r;
+        for (int v : channels[0]) r.mlii.push_back(v - kAdcZero);
+        for (const wfdb::Annotation& a : wfdb::ReadAnnotations(testenv::DataPath("ecg/100.atr")))
+            if (wfdb::IsBeat(a.code)) r.beatTimes.push_back(static_cast<double>(a.sample) / kRecordRate);
+        return r;
+    }();
+    return record;
+}
+
+// Linear interpolation to the target rate, optionally with Gaussian noise
+// (sd in mV) and a 0.3 Hz baseline wander (amplitude in mV); values in adu.
+std::vector<int16_t> Resample(const std::vector<int>& x, int rate, double noiseMv, double wanderMv) {
+    std::mt19937 rng(12345);
+    std::normal_distribution<double> noise(0.0, noiseMv * kAduPerMv);
+    const size_t n = static_cast<size_t>((x.size() - 1) * static_cast<double>(rate) / kRecordRate);
+    std::vector<int16_t> y(n);
+    for (size_t k = 0; k < n; ++k) {
+        const double t = static_cast<double>(k) / rate;
+        const double pos = t * kRecordRate;
+        const size_t i = static_cast<size_t>(pos);
+        const double f = pos - static_cast<double>(i);
+        double v = x[i] * (1.0 - f) + x[i + 1] * f;
+        if (noiseMv > 0) v += noise(rng);
+        if (wanderMv > 0) v += wanderMv * kAduPerMv * std::sin(2.0 * M_PI * 0.3 * t);
+        y[k] = static_cast<int16_t>(std::lround(v));
+    }
+    return y;
+}
+
+struct Score {
+    int truePositives = 0, falseNegatives = 0, falsePositives = 0;
+    double Sensitivity() const { return 100.0 * truePositives / (truePositives + falseNegatives); }
+    double Predictivity() const { return 100.0 * truePositives / (truePositives + falsePositives); }
+};
+
+// Each reference beat takes the nearest unmatched detection within the window.
+Score Match(const std::vector<double>& reference, const std::vector<double>& detected, double duration) {
+    Score s;
+    std::vector<bool> used(detected.size(), false);
+    size_t start = 0;
+    for (double r : reference) {
+        if (r < kEdgeSeconds || r > duration - kEdgeSeconds) continue;
+        while (start < detected.size() && detected[start] < r - kMatchSeconds) ++start;
+        int best = -1;
+        for (size_t d = start; d < detected.size() && detected[d] <= r + kMatchSeconds; ++d)
+            if (!used[d] && (best < 0 || std::fabs(detected[d] - r) < std::fabs(detected[best] - r)))
+                best = static_cast<int>(d);
+        if (best >= 0) {
+            used[best] = true;
+            ++s.truePositives;
+        } else {
+            ++s.falseNegatives;
+        }
+    }
+    for (size_t d = 0; d < detected.size(); ++d)
+        if (!used[d] && detected[d] >= kEdgeSeconds && detected[d] <= duration - kEdgeSeconds) ++s.falsePositives;
+    return s;
+}
+
+std::vector<double> LiveBeatTimes(const std::vector<int16_t>& signal, int rate) {
+    CBeatDetector d(rate);
+    std::vector<double> times;
+    int last = 0;
+    for (int16_t s : signal) {
+        d.ProcessSample(s);
+        if (d.GetState().lastBeatIndex != last) {
+            last = d.GetState().lastBeatIndex;
+            times.push_back(static_cast<double>(last) / rate);
+        }
+    }
+    return times;
+}
+
+std::vector<double> OfflineBeatTimes(const std::vector<int16_t>& signal, int rate) {
+    CBeatDetector d(rate);
+    std::vector<int16_t> rr;
+    std::vector<int> positions;
+    d.DetectOffline(std::vector<float>(signal.begin(), signal.end()), rr, positions);
+    std::vector<double> times;
+    for (int p : positions) times.push_back(static_cast<double>(p) / rate);
+    return times;
+}
+
+struct AccuracyCase {
+    int rate;
+    double noiseMv;
+    double wanderMv;
+};
+
+class BeatAccuracy : public ::testing::TestWithParam<AccuracyCase> {};
+
+}  // namespace
+
+TEST_P(BeatAccuracy, Record100) {
+    const AccuracyCase c = GetParam();
+    const Record& record = Record100();
+    ASSERT_FALSE(record.mlii.empty()) << "record 100 not readable";
+    ASSERT_EQ(record.beatTimes.size(), 2273u);
+    const std::vector<int16_t> signal = Resample(record.mlii, c.rate, c.noiseMv, c.wanderMv);
+    const double duration = static_cast<double>(signal.size()) / c.rate;
+
+    const Score offline = Match(record.beatTimes, OfflineBeatTimes(signal, c.rate), duration);
+    const Score live = Match(record.beatTimes, LiveBeatTimes(signal, c.rate), duration);
+    std::printf("record 100 at %d Hz, noise %.1f mV, wander %.1f mV:\n"
+                "  offline: Se %.2f %% +P %.2f %% (TP %d FN %d FP %d)\n"
+                "  live:    Se %.2f %% +P %.2f %% (TP %d FN %d FP %d)\n",
+                c.rate, c.noiseMv, c.wanderMv, offline.Sensitivity(), offline.Predictivity(),
+                offline.truePositives, offline.falseNegatives, offline.falsePositives, live.Sensitivity(),
+                live.Predictivity(), live.truePositives, live.falseNegatives, live.falsePositives);
+    EXPECT_GE(offline.Sensitivity(), 99.8);
+    EXPECT_GE(offline.Predictivity(), 99.8);
+    EXPECT_GE(live.Sensitivity(), 99.5);
+    EXPECT_GE(live.Predictivity(), 99.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Record100, BeatAccuracy,
+                         ::testing::Values(AccuracyCase{250, 0.0, 0.0}, AccuracyCase{256, 0.0, 0.0},
+                                           AccuracyCase{250, 0.1, 0.5}, AccuracyCase{256, 0.1, 0.5}),
+                         [](const ::testing::TestParamInfo<AccuracyCase>& info) {
+                             return std::to_string(info.param.rate) + (info.param.noiseMv > 0 ? "Hz_noisy" : "Hz_clean");
+                         });
+
+namespace {
+
+struct Robustness {
+    size_t beats = 0;
+    bool intervalsPositive = true;
+};
+
+Robustness RunBoth(const std::vector<int16_t>& signal, int rate, size_t* offlineBeats) {
+    Robustness live;
+    CBeatDetector d(rate);
+    for (int16_t s : signal) {
+        const int16_t rr = d.ProcessSample(s);
+        if (rr != 0) {
+            ++live.beats;
+            live.intervalsPositive = live.intervalsPositive && rr > 0;
+        }
+    }
+    CBeatDetector offline(rate);
+    std::vector<int16_t> rr;
+    std::vector<int> positions;
+    offline.DetectOffline(std::vector<float>(signal.begin(), signal.end()), rr, positions);
+    *offlineBeats = positions.size();
+    for (int16_t v : rr) live.intervalsPositive = live.intervalsPositive && v > 0;
+    EXPECT_EQ(rr.size(), positions.size());
+    for (size_t k = 1; k < positions.size(); ++k) EXPECT_GT(positions[k], positions[k - 1]);
+    return live;
+}
+
+}  // namespace
+
+TEST(BeatRobustness, EveryChannelOfV102s) {
+    const auto channels = wfdb::ReadFormat212(testenv::DataPath("ecg/v102s.dat"), 4);
+    ASSERT_EQ(channels.size(), 4u);
+    ASSERT_EQ(channels[0].size(), 75000u);
+    const int rate = 250;
+    const char* names[] = {"ECG II", "ECG V", "PLETH", "RESP"};
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(names[c]);
+        std::vector<int16_t> signal;
+        for (int v : channels[c])
+            signal.push_back(static_cast<int16_t>(std::clamp(v, -32768, 32767)));
+        size_t offlineBeats = 0;
+        const Robustness live = RunBoth(signal, rate, &offlineBeats);
+        std::printf("v102s %s: live %zu beats, offline %zu beats in 300 s\n", names[c], live.beats, offlineBeats);
+        // At most 240 beats per minute over 300 s.
+        EXPECT_LE(live.beats, 1200u);
+        EXPECT_LE(offlineBeats, 1200u);
+        EXPECT_TRUE(live.intervalsPositive);
+    }
+}
+
+TEST(BeatRobustness, ClippedAndSaturatedRecord100) {
+    const Record& record = Record100();
+    ASSERT_FALSE(record.mlii.empty());
+    const std::vector<int16_t> clean = Resample(record.mlii, 250, 0.0, 0.0);
+    struct Case {
+        const char* name;
+        double gain;
+        int limit;  // adu
+    };
+    // R waves cut at 0.4 mV, and the whole signal driven into the 16-bit limits.
+    for (const Case& c : {Case{"clipped", 1.0, 80}, Case{"saturated", 100.0, 32767}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> signal;
+        for (int16_t v : clean)
+            signal.push_back(static_cast<int16_t>(std::clamp<double>(v * c.gain, -c.limit, c.limit)));
+        size_t offlineBeats = 0;
+        const Robustness live = RunBoth(signal, 250, &offlineBeats);
+        std::printf("record 100 %s: live %zu beats, offline %zu beats (reference 2273)\n", c.name, live.beats,
+                    offlineBeats);
+        EXPECT_TRUE(live.intervalsPositive);
+        EXPECT_NEAR(static_cast<double>(offlineBeats), 2273.0, 230.0);
+        EXPECT_NEAR(static_cast<double>(live.beats), 2273.0, 230.0);
+    }
+}

@@ -1,0 +1,218 @@
+// Tests for CBeatDetector on synthetic signals: window lengths, their
+// adaptation, intervals, 16-bit saturation, flat signals, the offline scan.
+//
+// Test organization:
+//   Live.*      ProcessSample: lengths, adaptation, intervals, gaps
+//   Offline.*   DetectOffline and the peak-amplitude scan
+//   Steepest.*  FindSteepestRise
+#include "CBeatDetector.h"
+
+#include "SyntheticEcg.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LiveRun {
+    std::vector<int> intervals;  // every non-zero result
+    std::vector<int> beats;      // sample index of every beat the detector took
+};
+
+LiveRun RunLive(CBeatDetector& d, const std::vector<int16_t>& signal) {
+    LiveRun run;
+    int last = 0;
+    for (int16_t s : signal) {
+        const int16_t rr = d.ProcessSample(s);
+        if (rr != 0) run.intervals.push_back(rr);
+        if (d.GetState().lastBeatIndex != last) {
+            last = d.GetState().lastBeatIndex;
+            run.beats.push_back(last);
+        }
+    }
+    return run;
+}
+
+}  // namespace
+
+TEST(Live, InitialLengthsFollowTheRate) {
+    struct Case {
+        int rate, refractory, searchBack;
+    };
+    for (const Case& c : {Case{250, 83, 500}, Case{256, 85, 512}, Case{360, 120, 720}}) {
+        CBeatDetector d(c.rate);
+        EXPECT_EQ(d.GetRefractoryLength(), c.refractory) << c.rate;
+        EXPECT_EQ(d.GetSearchBackLength(), c.searchBack) << c.rate;
+    }
+}
+
+TEST(Live, WindowsAdaptToTheLast30Intervals) {
+    struct Case {
+        std::vector<int> patternMs;
+        int refractory, searchBack;
+    };
+    const Case cases[] = {
+        {{600, 1000}, 100, 500},  // 150 and 30 beats per minute
+        {{400}, 83, 200},         // 225 capped at 180; 150 - 75 = 75
+        {{800}, 133, 394},        // 75 + 37 = 112; 75 - 37 = 38
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.patternMs[0]);
+        const int rate = 250;
+        const std::vector<int> beats = synth::BeatsFrom(200, c.patternMs, 40, rate);
+        CBeatDetector d(rate);
+        const LiveRun run = RunLive(d, synth::SpikeTrain(beats, beats.back() + rate / 2, rate));
+        // While learning, the ringing after a beat becomes a beat too when the
+        // next R wave is more than two refractory lengths away; once learned,
+        // every interval is exact. The last one ends at beat 39.
+        ASSERT_GE(run.intervals.size(), 39u);
+        for (size_t j = 0; j < 25; ++j)
+            EXPECT_EQ(run.intervals[run.intervals.size() - 1 - j], c.patternMs[(38 - j) % c.patternMs.size()]) << j;
+        EXPECT_EQ(d.GetRefractoryLength(), c.refractory);
+        EXPECT_EQ(d.GetSearchBackLength(), c.searchBack);
+    }
+}
+
+TEST(Live, AdaptationStartsWithThe31stInterval) {
+    const int rate = 250;
+    for (int count : {31, 32}) {
+        SCOPED_TRACE(count);
+        const std::vector<int> beats = synth::BeatsFrom(200, {600}, count, rate);
+        CBeatDetector d(rate);
+        const LiveRun run = RunLive(d, synth::SpikeTrain(beats, beats.back() + rate / 2, rate));
+        EXPECT_EQ(run.intervals.size(), static_cast<size_t>(count - 1));
+        EXPECT_EQ(d.GetState().intervals.size(), 30u);
+        EXPECT_TRUE(d.GetState().learned);
+        EXPECT_EQ(d.GetState().peaks.size(), 30u);
+        // 100 per minute: 150 and 50 beats per minute.
+        EXPECT_EQ(d.GetRefractoryLength(), count == 31 ? 83 : 100);
+        EXPECT_EQ(d.GetSearchBackLength(), count == 31 ? 500 : 300);
+    }
+}
+
+TEST(Live, BeatsLandOnTheRWaves) {
+    const int rate = 256;
+    const std::vector<int> beats = synth::BeatsFrom(300, {600, 640, 560}, 60, rate);
+    CBeatDetector d(rate);
+    const LiveRun run = RunLive(d, synth::SpikeTrain(beats, beats.back() + rate / 2, rate));
+    // Once learned (the first 11 beats, ringing included), one beat per R wave.
+    ASSERT_GE(run.beats.size(), beats.size());
+    for (size_t j = 0; j < beats.size() - 12; ++j)
+        EXPECT_NEAR(run.beats[run.beats.size() - 1 - j], beats[beats.size() - 1 - j], 0.05 * rate) << j;
+}
+
+TEST(Live, LongGapSaturatesAt32767Ms) {
+    const int rate = 250;
+    std::vector<int> beats = synth::BeatsFrom(200, {600}, 20, rate);
+    const int resume = beats.back() + 150 * rate;  // 150 s without a beat
+    for (int b : synth::BeatsFrom(resume, {600}, 5, rate)) beats.push_back(b);
+    CBeatDetector d(rate);
+    const LiveRun run = RunLive(d, synth::SpikeTrain(beats, beats.back() + rate / 2, rate));
+    for (int rr : run.intervals) EXPECT_GT(rr, 0);
+    bool saturated = false;
+    for (int rr : run.intervals) saturated = saturated || rr == 32767;
+    EXPECT_TRUE(saturated);
+    EXPECT_EQ(run.intervals.back(), 600);
+}
+
+TEST(Live, FlatAndZeroSignalsGiveNoFlood) {
+    const int rate = 250;
+    struct Case {
+        const char* name;
+        int16_t value;
+        size_t maxBeats;
+    };
+    // A constant level only rings in the band-pass once; all zeros never.
+    for (const Case& c : {Case{"zero", 0, 0}, Case{"flat", 512, 10}, Case{"flat negative", -2000, 10}}) {
+        SCOPED_TRACE(c.name);
+        CBeatDetector d(rate);
+        const LiveRun run = RunLive(d, std::vector<int16_t>(300 * rate, c.value));
+        EXPECT_LE(run.beats.size(), c.maxBeats);
+        for (int rr : run.intervals) EXPECT_GT(rr, 0);
+    }
+}
+
+TEST(Live, ResetForgetsEverything) {
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(200, {600, 1000}, 40, rate);
+    const std::vector<int16_t> signal = synth::SpikeTrain(beats, beats.back() + rate / 2, rate);
+    CBeatDetector d(rate);
+    const LiveRun first = RunLive(d, signal);
+    d.Reset();
+    EXPECT_EQ(d.GetRefractoryLength(), 83);
+    EXPECT_EQ(d.GetSearchBackLength(), 500);
+    EXPECT_FALSE(d.GetState().learned);
+    EXPECT_EQ(d.GetState().lastBeatIndex, 0);
+    const LiveRun second = RunLive(d, signal);
+    EXPECT_EQ(first.intervals, second.intervals);
+}
+
+TEST(Offline, FindsEveryBeatWithExactIntervals) {
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(100, {800, 760, 840}, 50, rate);
+    const std::vector<int16_t> s = synth::SpikeTrain(beats, beats.back() + rate, rate);
+    CBeatDetector d(rate);
+    std::vector<int16_t> rr;
+    std::vector<int> positions;
+    d.DetectOffline(std::vector<float>(s.begin(), s.end()), rr, positions);
+    // The first beat only starts the first interval.
+    ASSERT_EQ(positions.size(), beats.size() - 1);
+    ASSERT_EQ(rr.size(), positions.size());
+    for (size_t k = 0; k < positions.size(); ++k) {
+        EXPECT_NEAR(positions[k], beats[k + 1], 0.03 * rate) << k;
+        EXPECT_NEAR(rr[k], (beats[k + 1] - beats[k]) * 1000 / rate, 8) << k;
+    }
+}
+
+TEST(Offline, FlatStretchesAreNoBeats) {
+    const int rate = 250;
+    CBeatDetector d(rate);
+    std::vector<int16_t> rr;
+    std::vector<int> positions;
+    // All zero, constant, and a recording that is flat for most of its length.
+    d.DetectOffline(std::vector<float>(60 * rate, 0.0f), rr, positions);
+    EXPECT_TRUE(positions.empty());
+    EXPECT_TRUE(rr.empty());
+    d.DetectOffline(std::vector<float>(60 * rate, 700.0f), rr, positions);
+    EXPECT_TRUE(positions.empty());
+    const std::vector<int> beats = synth::BeatsFrom(100, {800}, 10, rate);
+    std::vector<int16_t> s = synth::SpikeTrain(beats, 120 * rate, rate);
+    d.DetectOffline(std::vector<float>(s.begin(), s.end()), rr, positions);
+    EXPECT_EQ(positions.size(), 9u);
+    d.DetectOffline({}, rr, positions);
+    EXPECT_TRUE(positions.empty());
+    d.DetectOffline({5.0f}, rr, positions);
+    EXPECT_TRUE(positions.empty());
+}
+
+TEST(Offline, LongGapSaturatesAt32767Ms) {
+    const int rate = 250;
+    const std::vector<int> beats = {100, 300, 500, 500 + 200 * rate, 700 + 200 * rate};
+    const std::vector<int16_t> s = synth::SpikeTrain(beats, beats.back() + rate, rate);
+    CBeatDetector d(rate);
+    std::vector<int16_t> rr;
+    std::vector<int> positions;
+    d.DetectOffline(std::vector<float>(s.begin(), s.end()), rr, positions);
+    ASSERT_EQ(rr.size(), 4u);
+    EXPECT_EQ(rr[2], 32767);
+    EXPECT_EQ(rr[3], 800);
+}
+
+TEST(Offline, ScanContinuesAfterTheGreaterValueAhead) {
+    // r = 4: at i = 2 the value ahead at j = 3 takes over and the scan goes on
+    // at j + 1 = 4, whose look-ahead reaches index 7, so the 9 there belongs
+    // to the same peak. Continuing at j would stop the look-ahead at 6 and
+    // record 5 as a peak of its own.
+    const std::vector<float> x = {0, 4, 3, 5, 1, 1, 1, 9, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(CBeatDetector::PeakAmplitudes(x, 4), (std::vector<float>{9}));
+    // No zero amplitudes from flat stretches.
+    EXPECT_TRUE(CBeatDetector::PeakAmplitudes(std::vector<float>(50, 0.0f), 4).empty());
+}
+
+TEST(Steepest, FirstLargestRise) {
+    EXPECT_EQ(CBeatDetector::FindSteepestRise({42}), 0);
+    EXPECT_EQ(CBeatDetector::FindSteepestRise({0, 10, 20, 25, 40, 41}), 3);  // 10, 10, 5, 15, 1
+    EXPECT_EQ(CBeatDetector::FindSteepestRise({0, 10, 20, 30}), 0);          // ties: the first
+    EXPECT_EQ(CBeatDetector::FindSteepestRise({5, 4, 3, 2}), 3);             // only falls: the last (0)
+    // 16-bit differences wrap as the samples do.
+    EXPECT_EQ(CBeatDetector::FindSteepestRise({-30000, 30000, 30001}), 1);
+}
