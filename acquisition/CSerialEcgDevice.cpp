@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace {
 constexpr uint32_t kAnswerTimeoutMs = 1000;   // probe and each start-up step
@@ -53,7 +54,7 @@ CSerialEcgDevice::CSerialEcgDevice() : m_sampleCopy(kCopySize, 0), m_beatCopy(kC
 
 CSerialEcgDevice::~CSerialEcgDevice() {
     CSerialEcgDevice::Close();
-    JoinReader();
+    m_link.Join();
 }
 
 int CSerialEcgDevice::Open(const char* port) {
@@ -65,14 +66,10 @@ int CSerialEcgDevice::Open(const char* port) {
 
 int CSerialEcgDevice::OpenPort(const char* port) {
     m_portName = port ? port : "";
-    int wanted = 0;
-    if (port) {
-        std::optional<int> n = SerialPort::ComNumber(port);
-        if (!n || *n < kFirstPort || *n > kLastPort) {
-            m_error = ERROR_NOT_FOUND;
-            return 0;
-        }
-        wanted = *n;
+    int wanted = SerialLink::WantedPort(port);
+    if (wanted < 0) {
+        m_error = ERROR_NOT_FOUND;
+        return 0;
     }
     int found = 0;
     for (int digit = kFirstPort; digit <= kLastPort && !found; ++digit) {
@@ -165,7 +162,7 @@ void CSerialEcgDevice::ShowSystemError() {
 int CSerialEcgDevice::Start() {
     if (m_running)
         return 0;
-    JoinReader();
+    m_link.Join();
     m_running = 1;
     m_channels[0].Clear();
     m_channels[1].Clear();
@@ -182,7 +179,7 @@ int CSerialEcgDevice::Start() {
     m_threadAlive = 1;
     m_startupOk = false;
     try {
-        m_thread = std::thread(&CSerialEcgDevice::ReaderThread, this);
+        m_link.Thread() = std::thread(&CSerialEcgDevice::ReaderThread, this);
     } catch (const std::system_error&) {
         m_threadAlive = 0;
         m_running = 0;
@@ -194,15 +191,15 @@ int CSerialEcgDevice::Start() {
         return 1;
     // The unit answered the probe but not the start-up: leave nothing half-open.
     m_running = 0;
-    JoinReader();
-    FlushBeeps();
+    m_link.Join();
+    m_link.FlushBeeps();
     Close();
     return 0;
 }
 
 int CSerialEcgDevice::Stop() {
     if (!m_running) {
-        JoinReader();
+        m_link.Join();
         return 1;
     }
     m_running = 0;
@@ -211,10 +208,10 @@ int CSerialEcgDevice::Stop() {
             GetClock().Sleep(kStopPollMs);
     }
     // Whatever the checks saw, the port and buffers outlive the thread.
-    JoinReader();
+    m_link.Join();
     m_channels[0].Clear();
     m_channels[1].Clear();
-    FlushBeeps();
+    m_link.FlushBeeps();
     return 1;
 }
 
@@ -222,9 +219,7 @@ int CSerialEcgDevice::Close() {
     if (!Stop())
         return 0;
     if (m_opened) {
-        if (m_port.IsOpen())
-            m_port.SetRts(false);
-        m_port.Close();
+        m_link.ClosePort();
         m_opened = 0;
     }
     return 1;
@@ -249,7 +244,7 @@ int CSerialEcgDevice::ReadBuffers() {
 }
 
 void CSerialEcgDevice::Update() {
-    FlushBeeps();
+    m_link.FlushBeeps();
     if (!m_opened || !m_running)
         return;
     m_consumerCount = ReadBuffers();
@@ -287,18 +282,6 @@ std::string CSerialEcgDevice::GetErrorText() const {
     case ERROR_TIMEOUT: return "Ventiq is not found (timeout).";
     default: return "Unknown";
     }
-}
-
-void CSerialEcgDevice::JoinReader() {
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void CSerialEcgDevice::FlushBeeps() {
-    // The reader thread may not use the operator interface; its beeps are
-    // given here, on the UI thread, one for all that piled up.
-    if (m_pendingBeeps.exchange(0) > 0)
-        Operator().Beep();
 }
 
 void CSerialEcgDevice::PublishStatus(const EcgUnitStatus& status) {
@@ -359,8 +342,8 @@ void CSerialEcgDevice::ReaderThread() {
     while (st.keepAliveEnable && m_running) {
         SerialStatus status;
         if (m_port.GetStatus(status)) {
-            if (status.frameErrors || status.overrunErrors || status.parityErrors || status.breaks)
-                ++m_pendingBeeps;
+            if (SerialLink::HasLineErrors(status))
+                m_link.RequestBeep();
         }
         uint32_t now = clock.TickCount();
         if (now - g_lastTickMs.load() >= kTickPeriodMs) {
@@ -380,7 +363,7 @@ void CSerialEcgDevice::ReaderThread() {
 
     WriteAll(m_port, "Z", 1);
     m_running = 0;
-    ++m_pendingBeeps;
+    m_link.RequestBeep();
     m_threadAlive = 0;
 }
 

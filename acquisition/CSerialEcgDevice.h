@@ -14,14 +14,13 @@
 #include "DeviceProfile.h"
 #include "EcgUnitStatus.h"
 #include "SerialChannel.h"
-#include "SerialPort.h"
+#include "SerialLink.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <semaphore>
 #include <string>
-#include <thread>
 #include <vector>
 
 /// One serial ECG unit. Owns the port, the reader thread and the two hand-over
@@ -46,8 +45,8 @@ public:
         ERROR_PORT = 2,       // a port call failed (also a port that fails while running)
         ERROR_TIMEOUT = 3,    // the unit did not answer in time
     };
-    static constexpr int kFirstPort = 1;
-    static constexpr int kLastPort = 8;
+    static constexpr int kFirstPort = SerialLink::kFirstPort;
+    static constexpr int kLastPort = SerialLink::kLastPort;
     static constexpr uint32_t kBaud = 9600;
     static constexpr int kCopySize = SerialChannel::kCapacity;
 
@@ -104,8 +103,6 @@ private:
     /// One read and its decoding; the count read (-1 when the port failed).
     int ParseInput(ReaderState& st);
     void PublishStatus(const EcgUnitStatus& status);
-    void JoinReader();
-    void FlushBeeps();
     bool StoreSample(uint16_t sample, uint16_t beatIntervalMs) override;
 
     std::atomic<int> m_threadAlive{0};  // set by Start, cleared by the thread as its last act
@@ -118,11 +115,10 @@ private:
     std::vector<uint16_t> m_beatCopy;   // kCopySize entries, UI thread
     int m_consumerCount = 0;
     SerialChannel m_channels[2];        // 0: samples, 1: beat intervals
-    SerialPort m_port;
-    std::thread m_thread;
+    SerialLink m_link;
+    SerialPort& m_port = m_link.Port();
     std::binary_semaphore m_startupDone{0};  // released by the thread after its start-up
     std::atomic<bool> m_startupOk{false};
-    std::atomic<int> m_pendingBeeps{0};      // beeps asked for by the reader thread
     DeviceProfile m_profile = DeviceProfile::MainProgram;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace {
 constexpr int kDetectAttempts = 3;
@@ -36,7 +37,7 @@ CSerialPulseDevice::CSerialPulseDevice() {
 
 CSerialPulseDevice::~CSerialPulseDevice() {
     CSerialPulseDevice::Close();
-    JoinReader();
+    m_link.Join();
 }
 
 int CSerialPulseDevice::Open(const char* port) {
@@ -47,14 +48,10 @@ int CSerialPulseDevice::Open(const char* port) {
 
 int CSerialPulseDevice::OpenPort(const char* port) {
     m_error = ERROR_NONE;
-    int wanted = 0;
-    if (port) {
-        std::optional<int> n = SerialPort::ComNumber(port);
-        if (!n || *n < kFirstPort || *n > kLastPort) {
-            m_error = ERROR_NOT_FOUND;
-            return 0;
-        }
-        wanted = *n;
+    int wanted = SerialLink::WantedPort(port);
+    if (wanted < 0) {
+        m_error = ERROR_NOT_FOUND;
+        return 0;
     }
     for (int digit = kFirstPort; digit <= kLastPort; ++digit) {
         if (wanted && digit != wanted)
@@ -118,13 +115,13 @@ bool CSerialPulseDevice::DetectFraming() {
 int CSerialPulseDevice::Start() {
     if (m_running)
         return 0;
-    JoinReader();
+    m_link.Join();
     m_running = 1;
     for (PulseChannel& channel : m_channels)
         channel.Clear();
     m_fullScale = m_framing == PULSE_FRAMING_PAIRS ? 4096 : 65535;
     try {
-        m_thread = std::thread(&CSerialPulseDevice::ReaderThread, this, m_framing);
+        m_link.Thread() = std::thread(&CSerialPulseDevice::ReaderThread, this, m_framing);
     } catch (const std::system_error&) {
         // Leave nothing half-open for the next Open.
         m_running = 0;
@@ -136,14 +133,14 @@ int CSerialPulseDevice::Start() {
 
 int CSerialPulseDevice::Stop() {
     if (!m_running) {
-        JoinReader();
+        m_link.Join();
         return 1;
     }
     m_running = 0;
-    JoinReader();
+    m_link.Join();
     for (PulseChannel& channel : m_channels)
         channel.Clear();
-    FlushBeeps();
+    m_link.FlushBeeps();
     return 1;
 }
 
@@ -151,9 +148,7 @@ int CSerialPulseDevice::Close() {
     if (!Stop())
         return 0;
     if (m_opened) {
-        if (m_port.IsOpen())
-            m_port.SetRts(false);
-        m_port.Close();
+        m_link.ClosePort();
         m_opened = 0;
     }
     return 1;
@@ -168,7 +163,7 @@ int CSerialPulseDevice::ReadBuffers() {
 }
 
 void CSerialPulseDevice::Update() {
-    FlushBeeps();
+    m_link.FlushBeeps();
     if (!m_opened || !m_running)
         return;
     ReadBuffers();
@@ -228,26 +223,13 @@ void CSerialPulseDevice::StoreValue(int channel, uint16_t value) {
         m_channels[channel].Store(value);
 }
 
-void CSerialPulseDevice::JoinReader() {
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void CSerialPulseDevice::FlushBeeps() {
-    // The reader thread may not use the operator interface; its beeps are
-    // given here, on the UI thread, one for all that piled up.
-    if (m_pendingBeeps.exchange(0) > 0)
-        Operator().Beep();
-}
-
 int CSerialPulseDevice::ReadSome(uint8_t* buffer, bool beepOnLineErrors, bool& reportedFailure) {
     SerialStatus status;
     uint32_t waiting = 0;
     if (m_port.GetStatus(status)) {
         waiting = status.bytesWaiting;
-        if (beepOnLineErrors &&
-            (status.frameErrors || status.overrunErrors || status.parityErrors || status.breaks))
-            ++m_pendingBeeps;
+        if (beepOnLineErrors && SerialLink::HasLineErrors(status))
+            m_link.RequestBeep();
     }
     size_t want = std::min<size_t>(std::max(waiting, kMinReadBytes), kReceiveBytes);
     for (;;) {
@@ -287,5 +269,5 @@ void CSerialPulseDevice::ReaderThread(PulseFraming framing) {
         else
             frames.Feed(buffer.data(), static_cast<size_t>(n), *this);
     }
-    ++m_pendingBeeps;
+    m_link.RequestBeep();
 }

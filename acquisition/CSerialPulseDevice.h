@@ -13,12 +13,11 @@
 #include "CStableValueFilter.h"
 #include "PulseChannel.h"
 #include "PulseFraming.h"
-#include "SerialPort.h"
+#include "SerialLink.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 /// One serial pulse-wave unit. Owns the port, the reader thread and the four
@@ -41,8 +40,8 @@ public:
         ERROR_CLEAR = 4,        // clearing the port's error state failed
         ERROR_RTS = 5,          // raising RTS failed
     };
-    static constexpr int kFirstPort = 1;
-    static constexpr int kLastPort = 8;
+    static constexpr int kFirstPort = SerialLink::kFirstPort;
+    static constexpr int kLastPort = SerialLink::kLastPort;
     static constexpr uint32_t kBaud = 57600;
     static constexpr int kCopySize = PulseChannel::kCapacity;
 
@@ -93,8 +92,6 @@ private:
     /// Reads at least one byte unless running is cleared (then -1).
     int ReadSome(uint8_t* buffer, bool beepOnLineErrors, bool& reportedFailure);
     void StoreValue(int channel, uint16_t value) override;
-    void JoinReader();
-    void FlushBeeps();
 
     CStableValueFilter m_filter;
     std::atomic<int> m_error{ERROR_NONE};
@@ -106,9 +103,8 @@ private:
     PulseChannel m_channels[kPulseChannels];
     int m_counts[kPulseChannels] = {0, 0, 0, 0};
     int m_portNumber = 0;
-    SerialPort m_port;
-    std::thread m_thread;
-    std::atomic<int> m_pendingBeeps{0};  // beeps asked for by the reader thread
+    SerialLink m_link;
+    SerialPort& m_port = m_link.Port();
 };
 
 #endif

@@ -1,0 +1,43 @@
+// SerialLink.h - the port, reader thread and deferred beeps of a serial device.
+//
+// Both serial units own one. The UI thread opens and closes the port, starts
+// and joins the thread and gives the beeps; the reader thread uses the port
+// and asks for beeps (the operator interface is UI-thread only).
+#ifndef TAVIMO_ACQUISITION_SERIALLINK_H
+#define TAVIMO_ACQUISITION_SERIALLINK_H
+
+#include "SerialPort.h"
+
+#include <atomic>
+#include <thread>
+
+class SerialLink {
+public:
+    static constexpr int kFirstPort = 1;
+    static constexpr int kLastPort = 8;
+
+    /// Port to open for a name given to Open: 0 (scan COM1..COM8) for null,
+    /// 1..8 for "COM1".."COM8" (first four characters), -1 for anything else.
+    static int WantedPort(const char* name);
+    /// Whether the status counts frame, overrun or parity errors or breaks.
+    static bool HasLineErrors(const SerialStatus& status);
+
+    SerialPort& Port() { return m_port; }
+    std::thread& Thread() { return m_thread; }
+
+    /// Drops RTS and closes the port (after the thread has been joined).
+    void ClosePort();
+    /// Waits for the reader thread when there is one.
+    void Join();
+    /// Reader thread: one more beep to give.
+    void RequestBeep() { ++m_pendingBeeps; }
+    /// UI thread: one beep for all that piled up since the last call.
+    void FlushBeeps();
+
+private:
+    SerialPort m_port;
+    std::thread m_thread;
+    std::atomic<int> m_pendingBeeps{0};
+};
+
+#endif
