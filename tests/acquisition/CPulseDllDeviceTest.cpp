@@ -9,6 +9,7 @@
 //   PulseCalibration.*  the gain chosen from scripted amplitudes per level,
 //                       progress and the end of the calibration
 //   PulseErrorText.*    the finder's texts per error code
+//   PulseFinder*        the finder's Close wait
 #include "CPulseDllDevice.h"
 #include "FakeClock.h"
 #include "FakeDriverEnv.h"
@@ -57,6 +58,19 @@ TEST_F(PulseDevice, PulseOpenFirstLibraryReadsChannelsAndRates) {
     EXPECT_EQ(device.GetSignalRate(0), 1.0);
     EXPECT_EQ(device.GetChannelRate(0), 1);
     EXPECT_EQ(device.Read(), 0);
+}
+
+TEST_F(PulseDevice, PulseFinderCloseWaitsOneSecond) {
+    FakeDriverEnv env("pulse");
+    for (bool finder : {false, true}) {
+        SCOPED_TRACE(finder);
+        CPulseDllDevice device;
+        device.SetFinderVariant(finder);
+        ASSERT_EQ(device.Open(true), 1);
+        const uint64_t before = clock.clock.SleptMs();
+        EXPECT_EQ(device.Close(), 1);
+        EXPECT_EQ(clock.clock.SleptMs() - before, finder ? 1000u : 0u);
+    }
 }
 
 TEST_F(PulseDevice, PulseOpenWithoutSetGainFactorFallsBackToTheSecondLibrary) {
