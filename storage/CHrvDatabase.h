@@ -1,0 +1,76 @@
+// CHrvDatabase.h - the program's one database file ("tavmo.mdb"): name,
+// create, open, schema check with the relation, compaction, the format-upgrade
+// working copies, and backup to / restore from an "hrvzip" archive.
+//
+// Files (in the database's folder, the working directory for "tavmo.mdb"):
+//   "tavmocopy.mdb", "tavmocopy2.mdb"  copies taken before the upgrades 1->2, 2->3
+//   "cmpct.mdb"                         the compacted database during Compact
+//   "Archive/orvkxarc.mdb"              the plain copy during a backup
+//   "*.hrv"                             backup archives (one whole database file)
+// Copies of the open database are made with SQLite's own means (VACUUM INTO);
+// a file that replaces the database is renamed into place, so a failure never
+// leaves a truncated database. Operator dialogue goes through Operator().
+// Held by the application object for the whole run; UI thread only.
+#ifndef TAVIMO_STORAGE_CHRVDATABASE_H
+#define TAVIMO_STORAGE_CHRVDATABASE_H
+
+#include "DaoDatabase.h"
+
+#include <string>
+
+class CHrvDatabase : public DaoDatabase {
+public:
+    static constexpr const char* kRelationName = "TblClientToTblData";
+    static constexpr const char* kUpgradeCopy1 = "tavmocopy.mdb";
+    static constexpr const char* kUpgradeCopy2 = "tavmocopy2.mdb";
+    static constexpr const char* kCompactName = "cmpct.mdb";
+
+    enum class UpgradeResult { UpToDate, Upgraded, Failed };
+
+    CHrvDatabase() = default;
+    ~CHrvDatabase() override;
+
+    /// Stores the name, with ".mdb" appended when it holds no ".mdb" anywhere.
+    void SetName(const std::string& name);
+    std::string GetName() const { return m_name; }
+    bool FileExists() const;
+
+    /// Creates a new, empty database file and leaves it closed.
+    bool CreateDatabase();
+    /// Opens the file when not open yet; true when open afterwards.
+    bool OpenDatabase();
+    void CloseIfOpen();
+    /// Creates missing tables and columns and the relation; clears the
+    /// schema-check flag in every case.
+    void EnsureSchema();
+    /// Creates the file when missing, opens it, checks the schema once per run
+    /// and writes the default settings row into a file it has just created.
+    bool OpenOrCreate();
+    /// Compacts through "cmpct.mdb" (a stale one is removed first) and reopens.
+    bool Compact();
+    /// Asks, compacts, lets the operator choose the archive and packs the database.
+    void Backup();
+    /// Asks, lets the operator choose an archive, checks that it holds a
+    /// database of this system and only then replaces the database with it.
+    void Restore();
+
+    /// @name Format upgrades
+    /// At most one upgrade step from version (the settings row's Version):
+    /// 1 -> 2 with "tavmocopy.mdb", 2 -> 3 with "tavmocopy2.mdb". On failure the
+    /// copy is put back and the database reopened.
+    UpgradeResult UpgradeFormat(int16_t version);
+    /// A copy of the open database in the database's folder (replacing an older one).
+    bool MakeWorkingCopy(const std::string& copyName);
+    /// Puts a working copy back over the database and reopens it.
+    bool RestoreWorkingCopy(const std::string& copyName);
+
+private:
+    /// path in the database's folder.
+    std::string Beside(const std::string& fileName) const;
+    /// Replaces the database file with file (renamed into place); reopens.
+    bool ReplaceWith(const std::string& file);
+
+    std::string m_name;
+};
+
+#endif

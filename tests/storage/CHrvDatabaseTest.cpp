@@ -1,0 +1,255 @@
+// Tests for CHrvDatabase with the scripted operator.
+//
+// Test organization:
+//   Start.*    first start creates file, tables, relation and default row;
+//              second start opens it; an older file gets its missing column
+//   Name.*     SetName and the backup file name
+//   Compact.*  with a stale "cmpct.mdb"
+//   Archive.*  backup, change, restore; restores that must change nothing
+#include "CHrvDatabase.h"
+
+#include "CHrvZip.h"
+#include "DaoRecordset.h"
+#include "DaoTable.h"
+#include "ScriptedOperator.h"
+#include "TblClient.h"
+#include "TblData.h"
+#include "TblInfo.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kBackupQuestion = "Are you sure you want to backup database?";
+const char* const kRestoreQuestion = "Are you sure you want to restore database from backup file?";
+
+int Count(DaoDatabase& db, const std::string& table) {
+    DaoRecordset rs(db);
+    rs.Open("SELECT count(*) AS n FROM [" + table + "]");
+    return rs.GetLong("n");
+}
+
+int32_t AddClient(DaoDatabase& db, const std::string& alias) {
+    TblClient t(&db);
+    ClientRecord c;
+    c.Alias = alias;
+    return t.Add(c);
+}
+
+std::vector<std::string> Aliases(DaoDatabase& db) {
+    TblClient t(&db);
+    std::vector<ClientRecord> all;
+    t.ListAll(all);
+    std::vector<std::string> v;
+    for (const ClientRecord& c : all) v.push_back(c.Alias);
+    return v;
+}
+
+class DatabaseFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.SetName("tavmo.mdb");
+        ASSERT_TRUE(db.OpenOrCreate());
+    }
+    void TearDown() override {
+        EXPECT_EQ(op.PendingBoxes(), 0u);
+        ASSERT_TRUE(db.IsOpen()) << "the database is always left open";
+        EXPECT_EQ(db.IntegrityCheck(), "ok");
+    }
+
+    /// Backs up into path (as typed in the dialog); true when complete.
+    void BackupTo(const std::string& path) {
+        op.ExpectBox(kBackupQuestion, MsgResult::Yes);
+        op.QueueFile(path);
+        op.ExpectBox("Database backup complete.");
+        db.Backup();
+    }
+
+    ScriptedOperator op;
+    CHrvDatabase db;
+};
+
+}  // namespace
+
+using Start = DatabaseFixture;
+using Compact = DatabaseFixture;
+using Archive = DatabaseFixture;
+
+TEST_F(Start, FirstStartCreatesSecondStartOpens) {
+    EXPECT_TRUE(fs::exists("tavmo.mdb"));
+    EXPECT_FALSE(DaoTable::IsSchemaCheckPending());
+    std::vector<std::string> tables = db.GetTableNames();
+    std::sort(tables.begin(), tables.end());
+    EXPECT_EQ(tables, (std::vector<std::string>{"TblClient", "TblData", "TblInfo"}));
+    EXPECT_EQ(db.GetRelationNames(), std::vector<std::string>{"TblClientToTblData"});
+    EXPECT_EQ(db.GetFields("TblData").size(), 14u);
+    ASSERT_EQ(Count(db, "TblInfo"), 1);
+    TblInfo info(&db);
+    InfoRecord rec;
+    ASSERT_TRUE(info.Read(rec));
+    EXPECT_EQ(rec.Version, 2);
+
+    db.CloseIfOpen();
+    DaoTable::ResetSchemaCheck();  // a new run
+    CHrvDatabase second;
+    second.SetName("tavmo");
+    EXPECT_EQ(second.GetName(), "tavmo.mdb");
+    ASSERT_TRUE(second.OpenOrCreate());
+    EXPECT_EQ(Count(second, "TblInfo"), 1) << "no second settings row";
+    EXPECT_EQ(second.GetRelationNames().size(), 1u);
+    second.CloseIfOpen();
+    ASSERT_TRUE(db.OpenDatabase());
+}
+
+TEST_F(Start, OlderFileGetsItsMissingColumn) {
+    AddClient(db, "kept");
+    db.CloseIfOpen();
+    {
+        // An older TblData without QualityRR, rebuilt with its rows.
+        DaoDatabase raw;
+        raw.Open("tavmo.mdb");
+        raw.Execute("ALTER TABLE [TblData] DROP COLUMN [QualityRR]");
+    }
+    DaoTable::ResetSchemaCheck();
+    ASSERT_TRUE(db.OpenOrCreate());
+    const auto fields = db.GetFields("TblData");
+    ASSERT_EQ(fields.size(), 14u);
+    EXPECT_EQ(fields.back().name, "QualityRR") << "appended at the end";
+    EXPECT_EQ(Aliases(db), std::vector<std::string>{"kept"});
+}
+
+TEST(Name, SetNameAppendsMdbOnlyWhenMissing) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"tavmo", "tavmo.mdb"}, {"tavmo.mdb", "tavmo.mdb"}, {"a.mdb.old", "a.mdb.old"},
+                 {"x.MDB", "x.MDB.mdb"}};
+    for (const Case& c : cases) {
+        CHrvDatabase db;
+        db.SetName(c.in);
+        EXPECT_EQ(db.GetName(), c.out);
+    }
+    CHrvDatabase empty;
+    EXPECT_FALSE(empty.OpenOrCreate());
+}
+
+TEST_F(Archive, BackupNamesGetTheExtension) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"Archive/one", "Archive/one.hrv"},
+                 {"Archive/two.*", "Archive/two.hrv"},
+                 {"Archive/three.hrv", "Archive/three.hrv"},
+                 {"Archive/four.hrv.bak", "Archive/four.hrv.bak"}};
+    for (const Case& c : cases) {
+        BackupTo(c.typed);
+        EXPECT_TRUE(fs::exists(c.written)) << c.typed;
+    }
+    ASSERT_FALSE(op.fileRequests.empty());
+    const FileDialogRequest& r = op.fileRequests.front();
+    EXPECT_TRUE(r.save);
+    EXPECT_EQ(r.fileName, "*.hrv");
+    EXPECT_EQ(r.filter, "Archive Files (*.hrv) | *.hrv||");
+    EXPECT_EQ(fs::path(r.initialDir), fs::current_path() / "Archive");
+    EXPECT_FALSE(fs::exists("Archive/orvkxarc.mdb")) << "the plain copy is removed";
+}
+
+TEST_F(Compact, StaleCompactFileDoesNotBlock) {
+    AddClient(db, "x");
+    ASSERT_TRUE(testenv::WriteFile("cmpct.mdb", "left by a crash"));
+    EXPECT_TRUE(db.Compact());
+    EXPECT_FALSE(fs::exists("cmpct.mdb"));
+    EXPECT_EQ(op.waitDepth, 0);
+    EXPECT_EQ(Aliases(db), std::vector<std::string>{"x"});
+    EXPECT_EQ(db.GetRelationNames().size(), 1u) << "the relation survives compaction";
+}
+
+TEST_F(Archive, BackupChangeRestoreGivesTheBackedUpData) {
+    AddClient(db, "before");
+    BackupTo("Archive/b1");
+    AddClient(db, "after");
+    op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+    op.QueueFile("Archive/b1.hrv");
+    op.ExpectBox("Database restore complete.");
+    db.Restore();
+    EXPECT_EQ(Aliases(db), std::vector<std::string>{"before"});
+    EXPECT_TRUE(fs::exists("Archive/b1.hrv"));
+    EXPECT_EQ(op.fileRequests.back().save, false);
+
+    // Saying No or cancelling the dialog changes nothing.
+    op.ExpectBox(kRestoreQuestion, MsgResult::No);
+    db.Restore();
+    op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+    op.QueueFile(std::nullopt);
+    db.Restore();
+    op.ExpectBox(kBackupQuestion, MsgResult::No);
+    db.Backup();
+    EXPECT_EQ(Aliases(db), std::vector<std::string>{"before"});
+}
+
+TEST_F(Archive, RestoresThatMustChangeNothing) {
+    AddClient(db, "current");
+    ASSERT_TRUE(testenv::WriteFile("text.hrv", "this is not a container"));
+    ASSERT_TRUE(testenv::WriteFile("plain.txt", std::string(5000, 'z')));
+    ASSERT_EQ(CHrvZip::CompressFile("plain.txt", "other.hrv"), 0);
+    {
+        // A database that is not one of this system's.
+        DaoDatabase foreign;
+        foreign.Create("foreign.db");
+        foreign.Execute("CREATE TABLE [TblClient] (x INTEGER)");
+    }
+    ASSERT_EQ(CHrvZip::CompressFile("foreign.db", "foreign.hrv"), 0);
+    for (const char* archive : {"text.hrv", "other.hrv", "foreign.hrv", "missing.hrv"}) {
+        SCOPED_TRACE(archive);
+        op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+        op.QueueFile(archive);
+        op.ExpectBox("Database restore error!");
+        db.Restore();
+        ASSERT_TRUE(db.IsOpen());
+        EXPECT_EQ(Aliases(db), std::vector<std::string>{"current"});
+        EXPECT_EQ(op.boxes.back().icon, MsgIcon::Error);
+    }
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().rfind("hrvarc", 0), std::string::npos) << "no unpacked file left";
+}
+
+TEST_F(Archive, ArchiveNamedLikeTheOldTemporaryFileSurvives) {
+    AddClient(db, "saved");
+    BackupTo("hrvarc.hrv");  // beside the database, where the unpacked file once went
+    const std::string archive = testenv::ReadFile("hrvarc.hrv");
+    AddClient(db, "later");
+    op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+    op.QueueFile("hrvarc.hrv");
+    op.ExpectBox("Database restore complete.");
+    db.Restore();
+    EXPECT_EQ(Aliases(db), std::vector<std::string>{"saved"});
+    EXPECT_EQ(testenv::ReadFile("hrvarc.hrv"), archive);
+}
+
+TEST_F(Archive, RestoreWhoseWriteFailsKeepsTheDatabase) {
+    AddClient(db, "current");
+    BackupTo("Archive/b.hrv");
+    AddClient(db, "later");
+    // Writes beyond 4 KB fail (EFBIG), whoever runs the test; the database
+    // itself is larger and must not be touched.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+    op.QueueFile("Archive/b.hrv");
+    op.ExpectBox("Database restore error!");
+    db.Restore();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(Aliases(db), (std::vector<std::string>{"current", "later"}));
+}
