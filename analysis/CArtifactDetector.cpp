@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#ifdef __FAST_MATH__
+#error "the artifact test relies on NaN comparisons: build without -ffast-math"
+#endif
+
 namespace {
 
 struct CriticalRow {

@@ -72,5 +72,5 @@ endif()
 get_filename_component(csvName "${CSV}" NAME)
 file(WRITE "${OUT}"
 "// Generated from ${csvName} by GenerateNormTable.cmake; do not edit.\n"
-"constexpr float kPowerLnOffset = ${POWER_LN_OFFSET}f;\n"
+"constexpr float kPowerLnOffset = static_cast<float>(${POWER_LN_OFFSET});\n"
 "constexpr NormRow kNormRows[] = {\n${rows}};\n")

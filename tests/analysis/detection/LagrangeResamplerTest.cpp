@@ -50,3 +50,12 @@ TEST(CLagrangeResampler, ResetStartsANewGrid) {
     ASSERT_EQ(r.Output().size(), 2u);
     EXPECT_EQ(r.Output()[0].time, 11.0f);
 }
+
+TEST(CLagrangeResampler, StepLostInFloatSpacingDoesNotHang) {
+    CLagrangeResampler r;
+    r.Reset();
+    r.SetStep(1e-9f);  // below the float spacing at t = 1 s
+    for (float t : {0.0f, 1.0f, 2.0f, 3.0f}) r.AddPoint(70.0f, t);
+    ASSERT_EQ(r.Output().size(), 1u);
+    EXPECT_FLOAT_EQ(r.Output()[0].value, 70.0f);
+}
