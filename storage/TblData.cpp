@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -176,53 +177,54 @@ bool TblData::LoadSignals(int32_t dataId, std::vector<int16_t>* rr, std::vector<
     if (rr) rr->clear();
     if (signal) signal->clear();
     if (beats) beats->clear();
-    return LoadArrays(dataId, signal ? DatabaseVersion() : DB_VERSION_CURRENT, rr, signal, beats);
+    try {
+        return LoadArrays(dataId, signal ? DatabaseVersion() : DB_VERSION_CURRENT, rr, signal, beats);
+    } catch (const DaoException& e) {
+        ShowError(e);
+        return (rr && !rr->empty()) || (signal && !signal->empty()) || (beats && !beats->empty());
+    }
 }
 
 bool TblData::LoadArrays(int32_t dataId, int16_t version, std::vector<int16_t>* rr, std::vector<int16_t>* signal,
                          std::vector<int32_t>* beats) {
+    if (!m_db) throw DaoException("Object invalid or no longer set.");
+    std::string cols = "[Compress]";
+    if (rr) cols += ", [RR]";
+    if (signal) cols += ", [ECG]";
+    if (beats) cols += ", [QRS]";
+    DaoRecordset rs(*m_db);
+    rs.Open("SELECT " + cols + " FROM " + Quote(m_tableName) + " WHERE [DataID] = " + std::to_string(dataId));
+    if (rs.IsEOF()) return false;
     bool any = false;
-    try {
-        if (!m_db) throw DaoException("Object invalid or no longer set.");
-        std::string cols = "[Compress]";
-        if (rr) cols += ", [RR]";
-        if (signal) cols += ", [ECG]";
-        if (beats) cols += ", [QRS]";
-        DaoRecordset rs(*m_db);
-        rs.Open("SELECT " + cols + " FROM " + Quote(m_tableName) + " WHERE [DataID] = " + std::to_string(dataId));
-        if (rs.IsEOF()) return false;
-        const int32_t code = rs.GetLong("Compress") & 0x0F;
-        std::vector<uint8_t> bytes;
-        if (rr) {
-            std::vector<uint8_t> stored = rs.GetBinary("RR");
-            if (!stored.empty() && (code == COMPRESS_RR_RAW || UncompressBlob(stored, bytes))) {
-                if (code == COMPRESS_RR_RAW) bytes.swap(stored);
-                *rr = FromBytes<int16_t>(bytes);
-                any = true;
-            }
+    const int32_t code = rs.GetLong("Compress") & 0x0F;
+    std::vector<uint8_t> bytes;
+    if (rr) {
+        std::vector<uint8_t> stored = rs.GetBinary("RR");
+        if (!stored.empty() && (code == COMPRESS_RR_RAW || UncompressBlob(stored, bytes))) {
+            if (code == COMPRESS_RR_RAW) bytes.swap(stored);
+            *rr = FromBytes<int16_t>(bytes);
+            any = true;
         }
-        if (signal) {
-            std::vector<uint8_t> stored = rs.GetBinary("ECG");
-            if (!stored.empty() && UncompressBlob(stored, bytes)) {
-                if (version == DB_VERSION_1) {
-                    *signal = FromBytes<int16_t>(bytes);
-                } else {
-                    const std::vector<float> samples = FromBytes<float>(bytes);
-                    signal->resize(samples.size());
-                    for (size_t i = 0; i < samples.size(); ++i) (*signal)[i] = SampleToInt16(samples[i]);
-                }
-                any = true;
+    }
+    if (signal) {
+        std::vector<uint8_t> stored = rs.GetBinary("ECG");
+        if (!stored.empty() && UncompressBlob(stored, bytes)) {
+            if (version == DB_VERSION_1) {
+                *signal = FromBytes<int16_t>(bytes);
+            } else {
+                const std::vector<float> samples = FromBytes<float>(bytes);
+                signal->resize(samples.size());
+                for (size_t i = 0; i < samples.size(); ++i) (*signal)[i] = SampleToInt16(samples[i]);
             }
+            any = true;
         }
-        if (beats) {
-            std::vector<uint8_t> stored = rs.GetBinary("QRS");
-            if (!stored.empty() && UncompressBlob(stored, bytes)) {
-                *beats = FromBytes<int32_t>(bytes);
-                any = true;
-            }
+    }
+    if (beats) {
+        std::vector<uint8_t> stored = rs.GetBinary("QRS");
+        if (!stored.empty() && UncompressBlob(stored, bytes)) {
+            *beats = FromBytes<int32_t>(bytes);
+            any = true;
         }
-    } catch (const DaoException& e) {
-        ShowError(e);
     }
     return any;
 }
@@ -285,7 +287,9 @@ bool TblData::WriteVersion(int16_t version) {
     TblInfo info(m_db);
     InfoRecord rec;
     if (!info.Read(rec)) {
-        rec = TblInfo::MakeNewRow(0);
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(m_db->GetPath(), ec);
+        rec = TblInfo::MakeNewRow(ec ? 0 : static_cast<int32_t>(size));
     }
     rec.Version = version;
     return info.Write(rec);

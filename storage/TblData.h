@@ -68,6 +68,7 @@ public:
 
 private:
     bool DefineFields();
+    /// Reads the requested arrays of one row; throws DaoException.
     bool LoadArrays(int32_t dataId, int16_t version, std::vector<int16_t>* rr, std::vector<int16_t>* signal,
                     std::vector<int32_t>* beats);
     void BuildValues(const TestRecord& rec, const std::vector<int16_t>* rr, const std::vector<float>* signal,
