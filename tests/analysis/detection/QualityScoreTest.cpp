@@ -1,9 +1,14 @@
 // Tests for the data-quality score (CBandTable::QualityScore).
 #include "CBandTable.h"
 
+#include "TestEnv.h"
+#include "TextFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -86,4 +91,44 @@ TEST(QualityScore, WindowOfOnlyOutliersCountsWholeValue) {
     // The same block, its points replaced by their neighbourhood means, would
     // give only the swing itself: about 50 x sqrt(12 / 112) = 16.4.
     EXPECT_GT(score, 50.0 * std::sqrt(12.0 / 112.0));
+}
+
+TEST(QualityScore, SmoothedResidualMatchesNumpyOracle) {
+    const std::string python = testenv::Python();
+    if (python.empty()) GTEST_SKIP() << "no numpy";
+    // Heart rate with slow swings, noise and scattered jumps (some windows with
+    // several outliers, so the widened windows are exercised).
+    std::mt19937 rng(7);
+    std::normal_distribution<float> noise(0.0f, 1.5f);
+    std::vector<float> h;
+    for (int i = 0; i < 400; ++i) {
+        float v = 70.0f + 5.0f * std::sin(i * 0.3f) + noise(rng);
+        if (i % 37 == 0 || i % 53 == 0 || (i > 200 && i < 206)) v += (i % 2 ? 25.0f : -20.0f);
+        h.push_back(v);
+    }
+    std::string text;
+    for (float v : h) text += FormatText("%.9g\n", v);
+    ASSERT_TRUE(testenv::WriteFile("h.txt", text));
+    const char* script = R"PY(
+import numpy as np
+h = np.loadtxt('h.txt', dtype=np.float64); m = len(h)
+a = h.copy()
+for i in range(3, m - 3): a[i] = h[i-3:i+3].mean()
+s1 = np.sqrt(((h - a) ** 2).sum() / m)
+out = (h > a + 2 * s1) | (h < a - 2 * s1)
+b = a.copy()
+for i in range(3, m - 3):
+    k = int((~out[i-3:i+3]).sum())
+    if k == 0: b[i] = 0; continue
+    lo = max(0, i - 3 - k // 2); hi = min(m - 1, i + 2 + k // 2 + k % 2)
+    sel = [j for j in range(lo, hi + 1) if not out[j]]
+    b[i] = a[sel].mean()
+print('%.12g' % np.sqrt(((h - b) ** 2).sum() / m))
+)PY";
+    ASSERT_TRUE(testenv::WriteFile("oracle.py", script));
+    int status = -1;
+    const std::string out = testenv::RunCommand(python + " oracle.py", &status);
+    ASSERT_EQ(status, 0) << out;
+    const double expected = std::stod(out);
+    EXPECT_NEAR(CBandTable::SmoothedResidual(h), expected, 1e-6 * expected);
 }
