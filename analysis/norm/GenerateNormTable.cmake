@@ -1,11 +1,10 @@
 # GenerateNormTable.cmake - turns a norm CSV into the C++ table of the norm library.
 #
-#   cmake -DCSV=<norms.csv> -DOUT=<NormTable.inc> -DPOWER_LN_OFFSET=<ln units> -P GenerateNormTable.cmake
+#   cmake -DCSV=<norms.csv> -DOUT=<NormTable.inc> -P GenerateNormTable.cmake
 #
 # CSV columns: age_from, age_to, sex (1 male, 0 female), then low, mean, high of
 # heart rate, SDNN, ln RMSSD, ln TP, ln VLF, ln LF, ln HF, ln LF/HF (27 numbers),
-# then a free-text source column that is not embedded. POWER_LN_OFFSET is
-# subtracted from ln TP, VLF, LF and HF by the library at lookup.
+# then a free-text source column that is not embedded.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT EXISTS "${CSV}")
@@ -72,5 +71,4 @@ endif()
 get_filename_component(csvName "${CSV}" NAME)
 file(WRITE "${OUT}"
 "// Generated from ${csvName} by GenerateNormTable.cmake; do not edit.\n"
-"constexpr float kPowerLnOffset = static_cast<float>(${POWER_LN_OFFSET});\n"
 "constexpr NormRow kNormRows[] = {\n${rows}};\n")

@@ -4,8 +4,8 @@
 // were given. Ages 6 to 99, sex 1 (male) or 0 (female), any positive test
 // length (the rows are 5-minute norms, also used for longer tests). Anything
 // else gives an all-zero record, which the program reads as "no norms".
-// Entry 3 is ln RMSSD; entries 4, 5, 6, 8 (band powers, on the analysis scale)
-// and 10 (LF/HF) are natural logarithms.
+// Entry 3 is ln RMSSD; entries 4, 5, 6, 8 (band powers, ln of ms²) and 10
+// (LF/HF) are natural logarithms.
 #include "NormRecord.h"
 
 namespace {
@@ -35,11 +35,7 @@ NormRecord* Fill(NormRecord* result, Bound bound, int age, int sex, int duration
     for (const NormRow& row : kNormRows) {
         if (row.sex != sex || age < row.ageFrom || age > row.ageTo) continue;
         const float* values = bound == BOUND_LOW ? row.low : bound == BOUND_MEAN ? row.mean : row.high;
-        for (int m = 0; m < 8; ++m) {
-            const int e = kEntryOf[m];
-            const bool power = e == NORM_TOTAL_POWER || e == NORM_VLF || e == NORM_LF || e == NORM_HF;
-            result->entry[e] = power ? values[m] - kPowerLnOffset : values[m];
-        }
+        for (int m = 0; m < 8; ++m) result->entry[kEntryOf[m]] = values[m];
         break;
     }
     return result;

@@ -70,12 +70,9 @@ TEST_F(NormLibraryTest, AnswersEveryAgeAndSexFromItsTable) {
                 for (int m = 0; m < 8; ++m) {
                     const int e = entryOf[m];
                     double lo = row->v[3 * m], hi = row->v[3 * m + 2];
-                    if (e == 3) {
+                    if (e == 3) {  // ln RMSSD comes back in ms
                         lo = std::exp(lo);
                         hi = std::exp(hi);
-                    } else if (e >= 4 && e <= 8) {
-                        lo -= NORM_POWER_LN_OFFSET;
-                        hi -= NORM_POWER_LN_OFFSET;
                     }
                     EXPECT_NEAR(low[e], lo, 1e-4 * std::max(1.0, std::fabs(lo))) << "entry " << e;
                     EXPECT_NEAR(high[e], hi, 1e-4 * std::max(1.0, std::fabs(hi))) << "entry " << e;
