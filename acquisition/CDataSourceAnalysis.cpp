@@ -1,0 +1,216 @@
+// CDataSourceAnalysis.cpp - analysis of stored test parts, the result lists,
+// the protocol statistics and the beat exclusion marks of CDataSource.
+//
+// A stored part is reloaded into the recording arrays: R-R intervals (ms),
+// the int16 signal and the beat positions (samples, negative = excluded).
+// Beat times of a loaded part are |position| x 1000 / sample rate (ms).
+// SavedRRIntervals keeps the intervals as loaded; every change of the marks
+// restores them from it and rebuilds the series around the excluded beats.
+#include "CDataSource.h"
+
+#include "AppState.h"
+#include "CArtifactDetector.h"
+#include "CHrvAnalysis.h"
+#include "ComputeBreathingStatistics.h"
+#include "ComputeStandingStatistics.h"
+#include "DeviceKind.h"
+#include "InterpolateExcludedBeats.h"
+#include "OperatorInterface.h"
+#include "TblData.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+/// Resampling rate of the analysis, samples per second.
+constexpr int kAnalysisRate = 2;
+
+/// |position| without overflow for the most negative value.
+int64_t Magnitude(int32_t position) { return std::llabs(static_cast<int64_t>(position)); }
+
+}  // namespace
+
+bool CDataSource::AnalyseTestData(int dataId, int /*ignored*/) {
+    ResetRecording();
+    SavedRRIntervals.clear();
+    m_hrvResults = HrvResults{};
+    m_spectrum.clear();
+    m_breathingResults = BreathingResults{};
+    m_standingResults = StandingResults{};
+    m_breathingCycles.clear();
+
+    AppState& app = CurrentAppState();
+    DaoDatabase* db = app.GetDatabase();
+    if (!db) return false;
+    TblData table(db);
+    TestRecord rec;
+    if (!table.FindById(dataId, rec)) return false;
+    m_kind = rec.DeviceType;
+    m_sampleRate = rec.SampleRate;
+
+    std::vector<int16_t>& rr = m_data.rrIntervals;
+    std::vector<int32_t>& positions = m_data.beatPositions;
+    // Unreadable: no blob, no sample rate, or intervals without beat positions
+    // (more positions than intervals is normal: an excluded run at the end
+    // of an edited part is not stored as intervals).
+    if (!table.LoadSignals(dataId, &rr, &m_data.signal16, &positions) || rec.SampleRate <= 0 ||
+        rr.size() > positions.size()) {
+        ResetRecording();
+        return false;
+    }
+
+    // Leading zero intervals go together with their beat positions.
+    size_t zeros = 0;
+    while (zeros < rr.size() && rr[zeros] == 0) ++zeros;
+    rr.erase(rr.begin(), rr.begin() + static_cast<std::ptrdiff_t>(zeros));
+    positions.erase(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(zeros));
+
+    bool analysed = false;
+    if (!rr.empty()) {
+        SavedRRIntervals = rr;
+        InterpolateExcludedBeats();
+
+        std::vector<float> series;
+        const size_t n = std::min(rr.size(), positions.size());
+        series.reserve(n);
+        m_data.beatTimes.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            m_data.beatTimes.push_back(static_cast<uint32_t>(Magnitude(positions[i]) * 1000 / rec.SampleRate));
+            series.push_back(static_cast<float>(rr[i]));
+        }
+
+        if (!m_data.beatTimes.empty()) {
+            m_startTick = m_firstBeatTick = m_data.beatTimes[0];
+            app.SetViewedTestLength(rec.Time);
+            CHrvAnalysis analysis(kAnalysisRate, rec.Time, true);
+            if (analysis.Analyse(series)) {
+                analysis.BandPowers(m_bands);
+                m_hrvResults = analysis.GetResults(m_bands);
+                analysis.GetSpectrum(m_spectrum);
+                analysed = true;
+            }
+        }
+    }
+
+    if (rec.TestType == PROTOCOL_BREATHING && rec.PartType == PART_TEST) {
+        ComputeBreathingResults();
+    } else if (rec.TestType == PROTOCOL_ORTHOSTATIC && rec.PartType == PART_TEST &&
+               app.GetMode() == MODE_RESULT_STANDING) {
+        ComputeStandingResults();
+    }
+    return analysed;
+}
+
+void CDataSource::LoadResultList(int clientId, int testType, int partType) {
+    m_resultList.clear();
+    DaoDatabase* db = CurrentAppState().GetDatabase();
+    if (!db) return;
+    std::vector<TestRecord> rows;
+    TblData(db).ListByClientProtocolPart(clientId, testType, partType, rows);
+    m_resultList.reserve(rows.size());
+    for (const TestRecord& row : rows) {
+        AnalyseTestData(row.DataID, 0);
+        TestSummary s;
+        s.date = row.DateCreate;
+        s.testType = row.TestType;
+        if (row.TestType == PROTOCOL_RESTING) {
+            s.firstDataId = row.DataID;
+            s.secondDataId = 0;
+        } else {
+            s.firstDataId = TblData(db).FindBaselinePart(clientId, row.TestType, row.DateCreate);
+            s.secondDataId = row.DataID;
+        }
+        if (row.PartType == PART_BASELINE &&
+            (row.TestType == PROTOCOL_RESTING || row.TestType == PROTOCOL_BREATHING)) {
+            s.hrv = m_hrvResults;
+        } else if (row.PartType == PART_TEST && row.TestType == PROTOCOL_BREATHING) {
+            s.breathing = m_breathingResults;
+        } else if (row.PartType == PART_TEST && row.TestType == PROTOCOL_ORTHOSTATIC) {
+            s.standing = m_standingResults;
+        }
+        m_resultList.push_back(s);
+    }
+}
+
+void CDataSource::LoadStandingResultList(int clientId) {
+    m_resultList.clear();
+    AppState& app = CurrentAppState();
+    DaoDatabase* db = app.GetDatabase();
+    if (!db) return;
+    std::vector<TestRecord> rows;
+    TblData(db).ListByClientProtocol(clientId, PROTOCOL_ORTHOSTATIC, rows);
+    size_t i = 0;
+    while (i + 1 < rows.size()) {
+        const TestRecord& resting = rows[i];
+        const TestRecord& standing = rows[i + 1];
+        if (resting.PartType != PART_BASELINE || standing.PartType != PART_TEST) {
+            ++i;
+            continue;
+        }
+        app.SetSelectedDataId(resting.DataID);
+        app.SetSecondDataId(standing.DataID);
+        AnalyseTestData(resting.DataID, 0);
+        KeepRestingBeats();
+        AnalyseTestData(standing.DataID, 0);
+        ComputeStandingResults();
+        TestSummary s;
+        s.standing = m_standingResults;
+        s.date = resting.DateCreate;
+        s.testType = resting.TestType;
+        s.firstDataId = resting.DataID;
+        s.secondDataId = standing.DataID;
+        m_resultList.push_back(s);
+        i += 2;
+    }
+}
+
+void CDataSource::ComputeBreathingResults() {
+    ComputeBreathingStatistics(m_data.rrIntervals, m_spectrum, m_breathingResults, m_breathingCycles);
+}
+
+bool CDataSource::ComputeStandingResults() {
+    if (ComputeStandingStatistics(RestingRRIntervals, m_data.rrIntervals, m_data.beatTimes, m_standingResults))
+        return true;
+    Operator().MessageBox("No data for calculation.");
+    return false;
+}
+
+void CDataSource::InterpolateExcludedBeats() {
+    m_data.rrIntervals = ::InterpolateExcludedBeats(m_data.rrIntervals, m_data.beatPositions);
+}
+
+void CDataSource::RestoreRRIntervals() { m_data.rrIntervals = SavedRRIntervals; }
+
+bool CDataSource::IncludeAllBeats() {
+    RestoreRRIntervals();
+    bool anyExcluded = false;
+    for (int32_t& p : m_data.beatPositions) {
+        if (p >= 0) continue;
+        anyExcluded = true;
+        p = static_cast<int32_t>(std::min<int64_t>(Magnitude(p), std::numeric_limits<int32_t>::max()));
+    }
+    InterpolateExcludedBeats();
+    return anyExcluded;
+}
+
+bool CDataSource::ExcludeArtifacts() {
+    std::vector<int16_t>& rr = m_data.rrIntervals;
+    std::vector<int32_t>& positions = m_data.beatPositions;
+    std::vector<BeatRecord> records(rr.size());
+    for (size_t i = 0; i < rr.size(); ++i) {
+        records[i].intervalMs = static_cast<float>(rr[i]);
+        records[i].included = i >= positions.size() || positions[i] >= 0;
+    }
+    CArtifactDetector detector;
+    if (!detector.Detect(records)) return false;
+    for (size_t i = 0; i < records.size() && i < positions.size(); ++i) {
+        if (records[i].included) continue;
+        // toggles the mark: a flagged beat that was excluded is included again
+        positions[i] = positions[i] == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
+                                                                           : -positions[i];
+    }
+    RestoreRRIntervals();
+    InterpolateExcludedBeats();
+    return true;
+}
