@@ -45,9 +45,13 @@ bool CHrvAnalysis::ComputeSpectrum(const std::vector<float>& x, int lengthSecond
         y[i] = static_cast<float>((x[i] - (slope * index[i] + intercept)) * w);
         sumSquares += w * w;
     }
-    const float meanSquare = static_cast<float>(sumSquares / n);
+    return Periodogram(y, lengthSeconds, static_cast<float>(sumSquares / n));
+}
 
-    // Periodogram, centred on the single-precision mean.
+// P(k) = I(k) / rate / length / U for k = 0 .. h-1, f(k) = (k / h) x rate / 2 for
+// k = 0 .. h, h = n / 2; I(k) from the series centred on its single-precision mean.
+bool CHrvAnalysis::Periodogram(const std::vector<float>& y, int lengthSeconds, float windowMeanSquare) {
+    const int n = static_cast<int>(y.size());
     const int h = n / 2;
     float sum = 0.0f;
     for (float v : y) sum += v;
@@ -56,7 +60,7 @@ bool CHrvAnalysis::ComputeSpectrum(const std::vector<float>& x, int lengthSecond
     if (static_cast<int>(ordinates.size()) != h + 1) return false;
 
     m_power.assign(h, 0.0f);
-    for (int k = 0; k < h; ++k) m_power[k] = ordinates[k] / m_rate / lengthSeconds / meanSquare;
+    for (int k = 0; k < h; ++k) m_power[k] = ordinates[k] / m_rate / lengthSeconds / windowMeanSquare;
     m_frequency.assign(h + 1, 0.0f);
     const float nyquist = static_cast<float>(m_rate) * 0.5f;
     for (int k = 0; k <= h; ++k) m_frequency[k] = static_cast<float>(k) / static_cast<float>(h) * nyquist;

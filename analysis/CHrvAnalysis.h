@@ -48,6 +48,9 @@ public:
 private:
     /// Detrend, window and periodogram of x; false when x cannot be windowed.
     bool ComputeSpectrum(const std::vector<float>& x, int lengthSeconds);
+    /// Density and line frequencies of the windowed series y; windowMeanSquare
+    /// is U = sum(w^2) / n of its window.
+    bool Periodogram(const std::vector<float>& y, int lengthSeconds, float windowMeanSquare);
 
     bool m_resample;
     int m_rate;                      ///< samples per second

@@ -14,6 +14,7 @@
 #include "IirDesign.h"
 
 #include <array>
+#include <cassert>
 #include <vector>
 
 class CIirFilter {
@@ -50,7 +51,10 @@ public:
     int GetSampleRate() const { return m_sampleRate; }
     /// Sections in use; 0 when the input passes unchanged.
     int GetSectionCount() const { return m_sectionCount; }
-    const Section& GetSection(int index) const { return m_running[index]; }
+    const Section& GetSection(int index) const {
+        assert(index >= 0 && index < kMaxSections && "section index out of range");
+        return m_running[index];
+    }
     const DesignSpec& GetDesignSpec() const { return m_spec; }
     const RootRecord& GetPrototype() const { return m_prototype; }
     const RootRecord& GetTransformed() const { return m_transformed; }

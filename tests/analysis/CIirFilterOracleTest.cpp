@@ -6,16 +6,23 @@
 //                 band-transformed and digital poles and zeros against
 //                 scipy.signal (buttap/ellipap, lp2*_zpk, bilinear_zpk with the
 //                 prewarp constant), and the complex frequency response
-//   Noise.*       a noise sequence through the sections against sosfilt
+//   Noise.*       a noise sequence through the filter against sosfilt of
+//                 scipy's own sections (golden) and of our sections (at test
+//                 time, when /usr/bin/python3 has scipy)
 //   Elliptic.*    K, F and sn against scipy.special
 #include "CIirFilter.h"
+#include "TestNoise.h"
 #include "EllipticMath.h"
 #include "OracleTable.h"
+
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <sstream>
 
 namespace {
 using Complex = std::complex<double>;
@@ -128,14 +135,11 @@ TEST(CIirFilterOracleTest, NoiseMatchesSosfilt) {
         const std::vector<double>& expected = Oracles().Get(key);
         CIirFilter f;
         f.SetParameters(c.params, c.rate);
-        unsigned s = 12345u;
+        const std::vector<float> x = LcgNoise(static_cast<int>(expected.size()));
         double peak = 0.0;
         for (double e : expected) peak = std::max(peak, std::abs(e));
-        for (size_t i = 0; i < expected.size(); ++i) {
-            s = s * 1664525u + 1013904223u;
-            const float x = static_cast<float>(s >> 8) / 16777216.0f - 0.5f;
-            ASSERT_NEAR(f.Filter(x), expected[i], 1e-6 * peak) << "sample " << i;
-        }
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR(f.Filter(x[i]), expected[i], 1e-6 * peak) << "sample " << i;
         ++compared;
     }
     EXPECT_GE(compared, 6);
@@ -156,5 +160,51 @@ TEST(CIirFilterOracleTest, EllipticFunctionsMatchScipy) {
         EXPECT_NEAR(v.sn, j[i + 2], 1e-13) << "u " << j[i] << " m " << j[i + 1];
         EXPECT_NEAR(v.cn, j[i + 3], 1e-13) << "u " << j[i] << " m " << j[i + 1];
         EXPECT_NEAR(v.dn, j[i + 4], 1e-13) << "u " << j[i] << " m " << j[i + 1];
+    }
+}
+
+TEST(CIirFilterOracleTest, SameSectionsThroughSosfilt) {
+    const std::string python = testenv::Python();
+    if (python.empty()) GTEST_SKIP() << "no /usr/bin/python3 with numpy and scipy";
+    const FilterParams cases[] = {{FILTER_BUTTERWORTH_5, BAND_BAND_PASS, 2, 5.0f, 40.0f, 0.1f},
+                                  {FILTER_BUTTERWORTH, BAND_HIGH_PASS, 5, 10.0f, 60.0f, 1.0f},
+                                  {FILTER_BUTTERWORTH, BAND_BAND_PASS, 3, 5.0f, 40.0f, 1.0f},
+                                  {FILTER_ELLIPTIC, BAND_LOW_PASS, 4, 5.0f, 30.0f, 3.0f}};
+    const std::vector<float> x = LcgNoise(2000);
+    std::string noise;
+    char line[256];
+    for (float v : x) {
+        std::snprintf(line, sizeof line, "%.9g\n", v);  // float values round-trip in 9 digits
+        noise += line;
+    }
+    ASSERT_TRUE(testenv::WriteFile("x.txt", noise));
+    for (const FilterParams& p : cases) {
+        SCOPED_TRACE(std::to_string(p.kind) + " " + std::to_string(p.band) + " " + std::to_string(p.order));
+        CIirFilter f;
+        f.SetParameters(p, 250);
+        ASSERT_GT(f.GetSectionCount(), 0);
+        // Section i: b = c4 (1, c2, c3), a = (1, -c0, -c1).
+        std::string sos;
+        for (int i = 0; i < f.GetSectionCount(); ++i) {
+            const CIirFilter::Section& s = f.GetSection(i);
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g 1 %.17g %.17g\n", s.c4, s.c4 * s.c2, s.c4 * s.c3, -s.c0,
+                          -s.c1);
+            sos += line;
+        }
+        ASSERT_TRUE(testenv::WriteFile("sos.txt", sos));
+        int status = -1;
+        const std::string out = testenv::RunCommand(
+            python + " -c 'import numpy as n, scipy.signal as s; "
+                     "y = s.sosfilt(n.loadtxt(\"sos.txt\", ndmin=2), n.loadtxt(\"x.txt\", dtype=n.float32)); "
+                     "print(\"\\n\".join(\"%.17g\" % v for v in y))'",
+            &status);
+        ASSERT_EQ(status, 0) << out;
+        std::istringstream in(out);
+        std::vector<double> expected;
+        for (double v; in >> v;) expected.push_back(v);
+        ASSERT_EQ(expected.size(), x.size());
+        double peak = 0.0;
+        for (double e : expected) peak = std::max(peak, std::abs(e));
+        for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(f.Filter(x[i]), expected[i], 1e-6 * peak) << "sample " << i;
     }
 }

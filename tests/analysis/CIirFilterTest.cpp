@@ -8,6 +8,7 @@
 //   Detector.*     the beat detector's band-pass: sections, zeros, DC and centre gain
 //   State.*        delay values persist between calls; Reset restores the start
 #include "CIirFilter.h"
+#include "TestNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 FilterParams DetectorParams() { return FilterParams{FILTER_BUTTERWORTH_5, BAND_BAND_PASS, 2, 5.0f, 40.0f, 0.1f}; }
-
-std::vector<float> Noise(int n) {
-    std::vector<float> v;
-    unsigned s = 12345u;
-    for (int i = 0; i < n; ++i) {
-        s = s * 1664525u + 1013904223u;
-        v.push_back(static_cast<float>(s >> 8) / 16777216.0f - 0.5f);
-    }
-    return v;
-}
 
 /// Settled amplitude of the filter's output for a unit sine at f Hz.
 double SineGain(CIirFilter& f, double hz, int rate) {
@@ -58,7 +49,7 @@ TEST(CIirFilterTest, PassThroughKinds) {
         CIirFilter f;
         f.SetParameters(p, 250);
         EXPECT_EQ(f.GetSectionCount(), 0) << p.kind << " " << p.band << " " << p.order;
-        for (float x : Noise(50)) EXPECT_EQ(f.Filter(x), static_cast<double>(x));
+        for (float x : LcgNoise(50)) EXPECT_EQ(f.Filter(x), static_cast<double>(x));
     }
     for (float x : {0.0f, -1.5f, 1e30f}) EXPECT_EQ(deflt.Filter(x), static_cast<double>(x));
 }
@@ -154,7 +145,7 @@ TEST(CIirFilterTest, DetectorBandPassResponse) {
 TEST(CIirFilterTest, ResetRestoresInitialState) {
     CIirFilter f;
     f.SetParameters(DetectorParams(), 250);
-    const std::vector<float> x = Noise(500);
+    const std::vector<float> x = LcgNoise(500);
     std::vector<double> first, second;
     for (float v : x) first.push_back(f.Filter(v));
     f.Reset();
@@ -188,4 +179,18 @@ TEST(CIirFilterTest, UnitGainAtReferenceForEveryBand) {
             EXPECT_NEAR(std::abs(h), 1.0, 1e-9) << c.band << " " << order;
         }
     }
+}
+
+TEST(CIirFilterTest, WideBandPassOfOddOrderKeepsItsRealPoles) {
+    // 5-40 Hz is wider than twice its centre (2 x 14.1 Hz): the prototype's real
+    // pole maps to two real poles, which share one section.
+    CIirFilter f;
+    f.SetParameters(FilterParams{FILTER_BUTTERWORTH, BAND_BAND_PASS, 3, 5.0f, 40.0f, 1.0f}, 250);
+    ASSERT_EQ(f.GetSectionCount(), 3);
+    int real = 0;
+    for (const RootEntry& e : f.GetTransformed().poles) real += e.type == ROOT_REAL;
+    EXPECT_EQ(real, 2);
+    EXPECT_EQ(f.GetTransformed().poleOrder, 6);
+    EXPECT_EQ(f.GetDesignSections()[0].poles.size(), 2u);
+    EXPECT_NEAR(SineGain(f, std::sqrt(200.0), 250), 1.0, 2e-3);
 }
