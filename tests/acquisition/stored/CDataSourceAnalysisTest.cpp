@@ -21,6 +21,7 @@ namespace {
 class Resting : public StoredTestFixture {};
 
 TEST_F(Resting, SameResultsAsTheDirectAnalysis) {
+    REQUIRE_REFERENCE_DATA();
     const std::vector<int16_t> rr = ReadIntervals("rr/nni-short-300s.txt");
     ASSERT_GT(rr.size(), 300u);
     const StoredBeats beats = BeatsAt(rr, kRate);
@@ -47,6 +48,7 @@ TEST_F(Resting, SameResultsAsTheDirectAnalysis) {
 }
 
 TEST_F(Resting, ExcludedBeatsChangeResultsAsTheRebuildPredicts) {
+    REQUIRE_REFERENCE_DATA();
     const std::vector<int16_t> rr = ReadIntervals("rr/nni-short-300s.txt");
     StoredBeats beats = BeatsAt(rr, kRate);
     // a single beat, a run of three, and the last two beats
@@ -117,6 +119,14 @@ protected:
         standing = BeatsAt(StandingIntervals(), kRate);
         standingId = Store(standing, PROTOCOL_ORTHOSTATIC, PART_TEST, 46000.502, 120);
     }
+    /// The standing view's order in mode: resting part, kept, standing part.
+    void AnalysePairIn(int mode) {
+        StoreOrthostatic();
+        state.mode = mode;
+        ASSERT_TRUE(source.AnalyseTestData(restingId, 0));
+        source.KeepRestingBeats();
+        ASSERT_TRUE(source.AnalyseTestData(standingId, 0));
+    }
     /// Seconds from the first standing beat to beat k, as stored.
     double SecondsTo(size_t k) const {
         const uint32_t t0 = static_cast<uint32_t>(standing.positions[0]) * 1000u / kRate;
@@ -128,11 +138,7 @@ protected:
 };
 
 TEST_F(Standing, KnownResponseInTheStandingResultMode) {
-    StoreOrthostatic();
-    state.mode = MODE_RESULT_STANDING;
-    ASSERT_TRUE(source.AnalyseTestData(restingId, 0));
-    source.KeepRestingBeats();
-    ASSERT_TRUE(source.AnalyseTestData(standingId, 0));
+    AnalysePairIn(MODE_RESULT_STANDING);
 
     const StandingResults& r = source.GetStandingResults();
     EXPECT_FLOAT_EQ(r[STND_MIN_HR], 60.0f);
@@ -148,11 +154,7 @@ TEST_F(Standing, KnownResponseInTheStandingResultMode) {
 }
 
 TEST_F(Standing, OnlyComputedInTheStandingResultMode) {
-    StoreOrthostatic();
-    state.mode = MODE_RESULT_BASELINE;
-    ASSERT_TRUE(source.AnalyseTestData(restingId, 0));
-    source.KeepRestingBeats();
-    ASSERT_TRUE(source.AnalyseTestData(standingId, 0));
+    AnalysePairIn(MODE_RESULT_BASELINE);
     EXPECT_EQ(source.GetStandingResults()[STND_MAX_HR], 0.0f);
     EXPECT_TRUE(source.ComputeStandingResults());
     EXPECT_FLOAT_EQ(source.GetStandingResults()[STND_MAX_HR], 93.75f);
@@ -210,6 +212,7 @@ TEST_F(Unreadable, RowsGiveNoDataAndClearThePreviousAnalysis) {
 }
 
 TEST_F(Unreadable, LeadingZerosGoWithTheirPositions) {
+    REQUIRE_REFERENCE_DATA();
     const std::vector<int16_t> rr = ReadIntervals("rr/nni-short-300s.txt");
     StoredBeats beats = BeatsAt(rr, kRate);
     beats.rr[0] = beats.rr[1] = 0;
