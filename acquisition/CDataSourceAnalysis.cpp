@@ -45,17 +45,17 @@ bool CDataSource::AnalyseTestData(int dataId, int /*ignored*/) {
     if (!db) return false;
     TblData table(db);
     TestRecord rec;
-    if (!table.FindById(dataId, rec)) return false;
+    // A row without a sample rate is unreadable: its beats have no times.
+    if (!table.FindById(dataId, rec) || rec.SampleRate <= 0) return false;
     m_kind = rec.DeviceType;
     m_sampleRate = rec.SampleRate;
 
     std::vector<int16_t>& rr = m_data.rrIntervals;
     std::vector<int32_t>& positions = m_data.beatPositions;
-    // Unreadable: no blob, no sample rate, or intervals without beat positions
-    // (more positions than intervals is normal: an excluded run at the end
-    // of an edited part is not stored as intervals).
-    if (!table.LoadSignals(dataId, &rr, &m_data.signal16, &positions) || rec.SampleRate <= 0 ||
-        rr.size() > positions.size()) {
+    // Unreadable too: no blob, or intervals without beat positions (more
+    // positions than intervals is normal: an excluded run at the end of an
+    // edited part is not stored as intervals).
+    if (!table.LoadSignals(dataId, &rr, &m_data.signal16, &positions) || rr.size() > positions.size()) {
         ResetRecording();
         return false;
     }

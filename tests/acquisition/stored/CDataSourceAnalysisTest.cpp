@@ -208,6 +208,7 @@ TEST_F(Unreadable, RowsGiveNoDataAndClearThePreviousAnalysis) {
         EXPECT_TRUE(source.GetRRIntervals().empty());
         EXPECT_TRUE(source.GetBeatPositions().empty());
         EXPECT_TRUE(source.GetBeatTimes().empty());
+        EXPECT_GT(source.GetSampleRate(), 0);  // never a rate to divide by 0 with
     }
 }
 
