@@ -87,7 +87,7 @@ bool HighPass(const RootRecord& in, double edge, RootRecord& out) {
     return out.AddRepeatedZeros(0.0, out.poleOrder - out.zeroOrder);
 }
 
-/// Empties the record and gives it the spec's band edges and rate.
+/// Empties the record and gives it the design's band edges and rate.
 void StartRecord(const DesignSpec& spec, int kind, RootRecord& out) {
     out.Clear();
     out.kind = kind;
