@@ -66,6 +66,7 @@ int CSerialEcgDevice::Open(const char* port) {
 
 int CSerialEcgDevice::OpenPort(const char* port) {
     m_portName = port ? port : "";
+    m_portNumber = 0;
     int wanted = SerialLink::WantedPort(port);
     if (wanted < 0) {
         m_error = ERROR_NOT_FOUND;

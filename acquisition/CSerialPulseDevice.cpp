@@ -113,7 +113,8 @@ bool CSerialPulseDevice::DetectFraming() {
 }
 
 int CSerialPulseDevice::Start() {
-    if (m_running)
+    // A device that found no unit has nothing to start.
+    if (m_running || !m_opened)
         return 0;
     m_link.Join();
     m_running = 1;

@@ -53,7 +53,8 @@ public:
     /// Returns 1 when a port brought a recognised framing; 0 when already open
     /// or nothing was found (the error code of the last attempt tells why).
     int Open(const char* port) override;
-    /// Starts the reader thread; 0 when already running or the thread cannot start.
+    /// Starts the reader thread; 0 when not open, already running or the
+    /// thread cannot start.
     int Start() override;
     /// Ends the reader thread (within one read timeout) and empties the channels; 1.
     int Stop() override;

@@ -17,6 +17,7 @@
 #include "FakeSerialDevice.h"
 #include "ScopedEnv.h"
 #include "ScriptedOperator.h"
+#include "SerialTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
+using serialtest::WaitUntil;
 
 const std::string kProbeReply = "P\xC3\x85";          // flag 1, id 3, version 5
 const std::string kUnitNumberReply = "N\x81\x82\x83\x84";  // 130 and 388
@@ -124,18 +126,6 @@ UnitScript Answering(Startup startup = Startup::Full) {
     return s;
 }
 
-// Waits up to limit for pred to hold.
-template <class Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds limit = 2000ms) {
-    const auto deadline = SteadyClock::now() + limit;
-    while (!pred()) {
-        if (SteadyClock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // A stream step that sends bytes in pieces of `piece` (odd, so that samples
 // split between reads), one piece per pass.
 std::function<bool(FakeSerialDevice&)> Paced(std::string bytes, size_t piece) {
@@ -196,6 +186,8 @@ TEST_F(SerialEcgScan, FindsUnitOnCom3AmongMissingPortsAndStopsThere) {
     EcgUnitStatus status;
     device.GetStatus(status);
     EXPECT_EQ(status.unitDetected, 1);
+    // The open keeps only the detection: id and version are cleared again.
+    EXPECT_EQ(device.GetErrorText(), "ID = 0 Version = 0");
     EXPECT_EQ(device.Open(nullptr), 0);  // already open
     EXPECT_EQ(device.Close(), 1);
     EXPECT_FALSE(device.IsOpened());
@@ -220,31 +212,52 @@ TEST_F(SerialEcgScan, SilentPortTimesOutAndScanGoesOn) {
     EXPECT_EQ(device.Close(), 1);
 }
 
+TEST_F(SerialEcgScan, PortFailingDuringProbeShowsSystemErrorAndScanGoesOn) {
+    FakeSerialDevice failing, unit;
+    ASSERT_TRUE(failing.Ok() && unit.Ok());
+    failing.MapCom(1);
+    unit.MapCom(2);
+    failing.Start([](FakeSerialDevice& d) {
+        if (d.WaitFor("Q", 5000))
+            d.HangUp();  // the adapter is pulled while the probe reads
+    });
+    unit.Start([](FakeSerialDevice& d) { RunUnit(d, Answering()); });
+    op.AllowBox("");  // the port's own reason, whatever its wording
+
+    CSerialEcgDevice device;
+    ASSERT_EQ(device.Open(nullptr), 1);
+    EXPECT_EQ(device.GetPortNumber(), 2);
+    ASSERT_EQ(op.boxes.size(), 1u);
+    EXPECT_EQ(op.boxes[0].icon, MsgIcon::Information);
+    EXPECT_FALSE(op.boxes[0].text.empty());
+    EXPECT_EQ(device.Close(), 1);
+
+    // The same port alone: the scan ends with error 2 and its text.
+    FakeSerialDevice again;
+    ASSERT_TRUE(again.Ok());
+    again.MapCom(1);
+    again.Start([](FakeSerialDevice& d) {
+        if (d.WaitFor("Q", 5000))
+            d.HangUp();
+    });
+    CSerialEcgDevice alone;
+    EXPECT_EQ(alone.Open("COM1"), 0);
+    EXPECT_EQ(alone.GetError(), CSerialEcgDevice::ERROR_PORT);
+    EXPECT_EQ(alone.GetErrorText(), "Command error");
+}
+
 TEST_F(SerialEcgScan, NothingFoundLeavesErrorOfLastPort) {
-    struct Case { const char* name; const char* port; int silentCom; int error; std::string text; };
-    const Case cases[] = {
-        {"all ports missing", nullptr, 0, CSerialEcgDevice::ERROR_NOT_FOUND, "COM-port is not found"},
-        {"named port missing", "COM3", 0, CSerialEcgDevice::ERROR_NOT_FOUND, "COM3 is not found"},
-        {"name of no COM1..8", "COM9", 0, CSerialEcgDevice::ERROR_NOT_FOUND, "COM9 is not found"},
-        {"not a port name", "LPT1", 0, CSerialEcgDevice::ERROR_NOT_FOUND, "LPT1 is not found"},
-        {"COM8 silent", nullptr, 8, CSerialEcgDevice::ERROR_TIMEOUT, "Ventiq is not found (timeout)."},
-        {"named port silent", "com6", 6, CSerialEcgDevice::ERROR_TIMEOUT, "Ventiq is not found (timeout)."},
+    using Device = CSerialEcgDevice;
+    const serialtest::NotFoundCase cases[] = {
+        {"all ports missing", nullptr, 0, Device::ERROR_NOT_FOUND, "COM-port is not found"},
+        {"named port missing", "COM3", 0, Device::ERROR_NOT_FOUND, "COM3 is not found"},
+        {"name of no COM1..8", "COM9", 0, Device::ERROR_NOT_FOUND, "COM9 is not found"},
+        {"not a port name", "LPT1", 0, Device::ERROR_NOT_FOUND, "LPT1 is not found"},
+        {"COM8 silent", nullptr, 8, Device::ERROR_TIMEOUT, "Ventiq is not found (timeout)."},
+        {"named port silent", "com6", 6, Device::ERROR_TIMEOUT, "Ventiq is not found (timeout)."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeSerialDevice silent;
-        ASSERT_TRUE(silent.Ok());
-        if (c.silentCom)
-            silent.MapCom(c.silentCom);
-        CSerialEcgDevice device;
-        EXPECT_EQ(device.Open(c.port), 0);
-        EXPECT_EQ(device.GetError(), c.error);
-        EXPECT_EQ(device.GetErrorText(), c.text);
-        EXPECT_EQ(device.GetPortNumber(), 0);
-        EXPECT_FALSE(device.IsOpened());
-        EXPECT_EQ(device.Start(), 0);
-        EXPECT_FALSE(device.IsRunning());
-    }
+    for (const auto& c : cases)
+        serialtest::ExpectNothingFound<Device>(c, [](Device&) {});
 }
 
 TEST_F(SerialEcgStream, TenSecondsOfSamplesAndBeats) {
