@@ -184,6 +184,7 @@ int CSerialEcgDevice::Start() {
     } catch (const std::system_error&) {
         m_threadAlive = 0;
         m_running = 0;
+        Close();
         return 0;
     }
     // The thread's start-up exchange is bounded by its answer timeouts.
