@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 #ifdef TAVIMO_TEST_QT
+    // Listing the tests (CTest's discovery) needs no display; the tests
+    // themselves run headless unless told otherwise.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
 #endif
     int rc = RUN_ALL_TESTS();

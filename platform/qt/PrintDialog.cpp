@@ -1,0 +1,16 @@
+// PrintDialog.cpp - one-page print dialog.
+#include "PrintDialog.h"
+
+#include "QtText.h"
+
+#include <QPrintDialog>
+
+std::unique_ptr<QPrinter> ShowPrintDialog(QWidget* parent, const std::string& docName) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(ToQString(docName));
+    printer->setFromTo(1, 1);
+    QPrintDialog dialog(printer.get(), parent);
+    dialog.setMinMax(1, 1);
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    return printer;
+}

@@ -1,0 +1,41 @@
+// SurfaceWidget.h - a window whose client area is an image that code draws on.
+//
+// The skinned windows compose everything themselves and draw changed parts
+// at any time, not only while Qt asks for a paint. The widget keeps its client
+// area as an RGB32 image of its size; GetDC gives a DeviceContext on that
+// image, and releasing the context schedules the widget's repaint, which
+// copies the image to the screen. Resizing keeps the top-left content. Child
+// widgets (edits, lists, the status line) lie over the image as usual.
+// UI thread only.
+#ifndef TAVIMO_PLATFORM_QT_SURFACEWIDGET_H
+#define TAVIMO_PLATFORM_QT_SURFACEWIDGET_H
+
+#include "DeviceContext.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+class SurfaceWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit SurfaceWidget(QWidget* parent = nullptr);
+
+    /// A context on the client-area image; the window repaints when it goes away.
+    std::unique_ptr<DeviceContext> GetDC();
+    /// The client-area image (what is on the screen once repainted).
+    const QImage& Surface() const { return m_surface; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    /// Makes the image the widget's size (a hidden widget gets no resize events).
+    void FitSurface();
+
+    QImage m_surface;
+};
+
+#endif
