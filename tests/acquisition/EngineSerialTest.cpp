@@ -1,0 +1,242 @@
+// Tests for CDataSource recording the serial units over pseudo-terminals.
+//
+// Test organization:
+//   SerialEcg.*    60 s of a real ECG (v102s, 250 Hz) through the serial ECG
+//                  unit: samples exact, beats from the live detector
+//   SerialPulse.*  60 s of the serial pulse-wave unit in its frame framing:
+//                  wave samples, beats from its interval channel
+//
+// The fake units answer the start-up on their own thread; then the test feeds
+// the data itself, one poll period at a time, and advances the paced clock by
+// the time the data covers, so beat times follow the recorded time.
+#include "CDataSource.h"
+#include "DeviceKind.h"
+#include "EngineTestSupport.h"
+#include "FakeSerialDevice.h"
+#include "ScopedEnv.h"
+#include "ScriptedOperator.h"
+#include "TestEnv.h"
+#include "analysis/detection/WfdbReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+// A fake unit on COM3, every other port missing; recorded with the paced clock.
+struct SerialRig {
+    SerialRig() {
+        env.HideComPorts();
+        unit.MapCom(3);
+    }
+    ScopedEnv env;
+    FakeSerialDevice unit;
+    ScopedClock<PacedClock> pc;
+    ScriptedOperator op;
+};
+
+// The ECG of v102s (channel II, 12-bit) as 10-bit unit samples.
+std::vector<uint16_t> UnitEcg(size_t count) {
+    auto channels = wfdb::ReadFormat212(testenv::DataPath("ecg/v102s.dat"), 4);
+    std::vector<uint16_t> out;
+    if (channels.empty()) return out;
+    for (size_t i = 0; i < count && i < channels[0].size(); ++i)
+        out.push_back(static_cast<uint16_t>(std::clamp(channels[0][i] / 4 + 512, 0, 1023)));
+    return out;
+}
+
+// Bytes of one unit sample: high 6 bits, then a data byte with the low 4 bits.
+std::string EcgSampleBytes(uint16_t s) {
+    std::string b;
+    b.push_back(static_cast<char>(s >> 4));
+    b.push_back(static_cast<char>(0x80 | ((s & 0x0F) << 3)));
+    return b;
+}
+
+// Every recording: the beat arrays agree; the first nine intervals are never
+// corrected and the newest one not yet.
+void ExpectCorrectionWindow(CDataSource& ds) {
+    const auto& rr = ds.GetRRIntervals();
+    const auto& raw = ds.GetRawRRIntervals();
+    ASSERT_EQ(rr.size(), raw.size());
+    for (size_t i = 0; i < rr.size() && i < 9; ++i) EXPECT_EQ(rr[i], raw[i]) << i;
+    if (!rr.empty()) {
+        EXPECT_EQ(rr.back(), raw.back());
+    }
+}
+}  // namespace
+
+TEST(EngineSerialEcg, Records60SecondsOfRealEcg) {
+    const auto ecg = UnitEcg(60 * 250);
+    if (ecg.empty()) GTEST_SKIP() << "no reference data";
+    SerialRig rig;
+    auto& unit = rig.unit;
+    auto& pc = rig.pc;
+    ASSERT_TRUE(unit.Ok()) << unit.Pty().Error();
+    unit.Start([](FakeSerialDevice& d) {
+        if (!d.WaitFor("Q", 5000)) return;  // the probe of Open
+        d.Write("P\x81\x82");
+        if (!d.WaitFor("Q", 5000)) return;  // the start-up of the reader thread
+        d.Write("P\x81\x82");
+        if (!d.WaitFor("M", 5000)) return;
+        d.Write("N\x80\x81\x80\x82");
+        EXPECT_TRUE(d.WaitFor("E\x88\x82", 5000));
+    });
+
+    CDataSource ds;
+    ASSERT_TRUE(ds.OpenDevice(DEVICE_SERIAL_ECG, 6));
+    ASSERT_TRUE(unit.WaitDone(5000));
+    ds.StartCollectData(false);
+    EXPECT_EQ(ds.GetSampleRate(), 250);
+    EXPECT_EQ(ds.GetSignalData().displayMin, 0);
+    EXPECT_EQ(ds.GetSignalData().displayMax, 1023);
+
+    pc.clock.Freeze(true);
+    const uint32_t start = ds.GetStartTick();
+    constexpr size_t kStep = 10;  // 40 ms of samples per poll
+    for (size_t i = 0; i < ecg.size(); i += kStep) {
+        std::string bytes;
+        for (size_t k = i; k < i + kStep; ++k) bytes += EcgSampleBytes(ecg[k]);
+        pc.clock.Advance(40);
+        ASSERT_TRUE(unit.Pty().Write(bytes));
+        ASSERT_TRUE(PollUntil(ds, [&] { return ds.GetSignal16().size() >= i + kStep; })) << i;
+    }
+    pc.clock.Freeze(false);
+    ds.StopCollectData();
+    ds.CloseDevice();
+    EXPECT_NE(unit.Pty().ReadFor(4096, 200).find('Z'), std::string::npos);
+
+    ExpectConsistentRecording(ds);
+    ExpectCorrectionWindow(ds);
+    ASSERT_EQ(ds.GetSignal16().size(), ecg.size());
+    for (size_t i = 0; i < ecg.size(); ++i) ASSERT_EQ(ds.GetSignal16()[i], int16_t(ecg[i])) << i;
+    EXPECT_EQ(ds.GetSignal()[100], float(ecg[100]));
+
+    // About 104 beats a minute in this record; an interval equal to the one
+    // before counts only after 1.5 intervals, so some of those are dropped.
+    const auto& raw = ds.GetRawRRIntervals();
+    const auto& times = ds.GetBeatTimes();
+    ASSERT_GE(raw.size(), 80u);
+    ASSERT_LE(raw.size(), 105u);
+    const double mean = std::accumulate(raw.begin(), raw.end(), 0.0) / raw.size();
+    EXPECT_GT(mean, 540);
+    EXPECT_LT(mean, 620);
+    EXPECT_EQ(ds.GetFirstBeatFlag(), 1);
+    EXPECT_EQ(ds.GetFirstBeatTick(), times[0]);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        EXPECT_TRUE(raw[i] >= 286 && raw[i] <= 2000) << i << ": " << raw[i];
+        if (i > 0 && raw[i] == raw[i - 1]) {
+            // A repeated interval counts only once 1.5 intervals have passed
+            // (a beat was dropped in between); it is placed one interval after
+            // the previous beat.
+            EXPECT_EQ(times[i], times[i - 1] + uint32_t(raw[i - 1])) << i;
+        } else {
+            // The tick of the poll that found the beat: the time of its sample.
+            const int64_t sampleTime = int64_t(ds.GetBeatPositions()[i]) * 4;
+            EXPECT_NEAR(double(times[i] - start), double(sampleTime), 50.0) << i;
+        }
+    }
+    ExpectVerdictWithSuffix(ds, "(ECG device)");
+}
+
+namespace {
+// One frame of the pulse unit's frame framing: "I", four 16-bit channels,
+// exclusive-or check. Channel 2 is chosen so that no byte after the "I"
+// equals "I" itself, which the receiver would take as a new frame.
+std::string PulseFrame(uint16_t wave, uint16_t interval) {
+    for (uint16_t ch2 = 0; ch2 < 1000; ++ch2) {
+        const uint16_t ch[4] = {wave, interval, ch2, 0x1234};
+        std::string f = "I";
+        for (uint16_t v : ch) {
+            f.push_back(static_cast<char>(v & 0xFF));
+            f.push_back(static_cast<char>(v >> 8));
+        }
+        char check = 0;
+        for (char c : f) check ^= c;
+        f.push_back(check);
+        if (f.find('I', 1) == std::string::npos) return f;
+    }
+    ADD_FAILURE() << "no frame without a second I";
+    return {};
+}
+
+// Raw channel-1 value that the unit decodes to ms (value x 2048 / 65535).
+uint16_t IntervalValue(int ms) { return static_cast<uint16_t>((ms * 65535 + 2047) / 2048); }
+
+// Wave value of frame k: a slow ramp whose bytes never equal "I".
+uint16_t WaveValue(size_t k) {
+    uint16_t v = static_cast<uint16_t>(1000 + (k % 500) * 100);
+    if ((v & 0xFF) == 'I') ++v;
+    if ((v >> 8) == 'I') v += 0x100;
+    return v;
+}
+}  // namespace
+
+TEST(EngineSerialPulse, Records60SecondsOfFrames) {
+    SerialRig rig;
+    auto& unit = rig.unit;
+    auto& pc = rig.pc;
+    ASSERT_TRUE(unit.Ok()) << unit.Pty().Error();
+    // Until the port is open and the recording runs: idle frames, so that
+    // the framing is found.
+    unit.Start([](FakeSerialDevice& d) {
+        const std::string idle = PulseFrame(WaveValue(0), 0);  // no interval yet
+        while (d.Write(idle) && d.Sleep(2)) {
+        }
+    });
+
+    CDataSource ds;
+    ASSERT_TRUE(ds.OpenDevice(DEVICE_SERIAL_PULSE, 6));
+    unit.Stop();
+    ds.StartCollectData(false);
+    EXPECT_EQ(ds.GetSampleRate(), 62);
+    EXPECT_EQ(ds.GetSignalData().displayMax, 1000);
+
+    // The unit reports the last beat interval in every frame (one per 16 ms).
+    const int pattern[] = {780, 820, 800, 840, 760, 810};
+    std::vector<int> reported;
+    pc.clock.Freeze(true);
+    // Beat b is reported pattern[b % 6] ms after beat b - 1.
+    int beat = 0, current = pattern[0], untilNextMs = pattern[1];
+    reported.push_back(current);
+    size_t k = 0;
+    for (uint32_t t = 0; t < 60000; t += 16, ++k) {
+        if ((untilNextMs -= 16) <= 0) {
+            current = pattern[++beat % 6];
+            untilNextMs += pattern[(beat + 1) % 6];
+            reported.push_back(current);
+        }
+        pc.clock.Advance(16);
+        const size_t before = ds.GetSignal().size();
+        ASSERT_TRUE(unit.Pty().Write(PulseFrame(WaveValue(k), IntervalValue(current))));
+        // A frame counts once the next one has begun: wait for the one before.
+        if (k > 0) {
+            ASSERT_TRUE(PollUntil(ds, [&] { return ds.GetSignal().size() > before; })) << k;
+        }
+    }
+    pc.clock.Freeze(false);
+    ds.StopCollectData();
+    ds.CloseDevice();
+
+    ExpectConsistentRecording(ds);
+    ExpectCorrectionWindow(ds);
+    // The wave: consecutive frames scaled to 0 .. 1000; the last frame sent is
+    // still incomplete.
+    const auto& sig = ds.GetSignal();
+    ASSERT_GE(sig.size(), k - 2);
+    for (size_t i = 1; i <= k - 2; ++i) {
+        const size_t frame = k - 1 - i;
+        ASSERT_NEAR(sig[sig.size() - i], WaveValue(frame) * 1000.0 / 65535.0, 1e-3) << i;
+    }
+    // Beats: every new interval the unit reports, once it has been stable for
+    // more than ten frames; never the filter's start value.
+    const auto& raw = ds.GetRawRRIntervals();
+    ASSERT_GE(raw.size(), 70u);
+    for (size_t i = 0; i < raw.size(); ++i) EXPECT_EQ(raw[i], reported[i]) << i;
+    const auto& times = ds.GetBeatTimes();
+    for (size_t i = 1; i < raw.size(); ++i) EXPECT_NEAR(double(times[i] - times[i - 1]), raw[i], 16.0) << i;
+    // Each beat sits at the sample of the frame that brought it.
+    for (size_t i = 0; i < raw.size(); ++i) EXPECT_LT(size_t(ds.GetBeatPositions()[i]), sig.size());
+    ExpectVerdictWithSuffix(ds, "(PPG device)");
+}
