@@ -366,7 +366,7 @@ void CAcquisitionEngine::PollCalibration() {
     const int progress = m_pulseSensor.GetCalibrationProgress();
     if (progress != m_shownLevel) {
         m_shownLevel = progress;
-        if (m_calibrationWnd) m_calibrationWnd->Step();
+        if (m_calibrationWnd && m_calibrationShown) m_calibrationWnd->Step();
     }
     if (m_pulseSensor.CalibrationStep() == 0) {
         m_calibrating = false;
@@ -423,9 +423,15 @@ void CAcquisitionEngine::PollSimulator() {
 }
 
 void CAcquisitionEngine::ShowCalibration() {
-    if (m_calibrationWnd) m_calibrationWnd->Show(100);
+    if (!m_calibrationWnd || m_calibrationShown) return;
+    m_calibrationWnd->Show(100);
+    m_calibrationShown = true;
 }
 
 void CAcquisitionEngine::HideCalibration() {
-    if (m_calibrationWnd) m_calibrationWnd->Hide();
+    // Once hidden the popup is forgotten: nothing touches it again until the
+    // next calibration shows it.
+    if (!m_calibrationWnd || !m_calibrationShown) return;
+    m_calibrationWnd->Hide();
+    m_calibrationShown = false;
 }

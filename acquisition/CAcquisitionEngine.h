@@ -61,7 +61,7 @@ public:
     bool GetPulseSensorVariant() const { return m_pulseSensorVariant; }
     void SetPlaybackFiles(const std::string& rrFile, const std::string& signalFile);
     /// Installs the calibration popup of the pulse sensor (not owned; none:
-    /// calibration runs without one).
+    /// calibration runs without one). It must stay alive while shown.
     void SetCalibrationWindow(CCalibrationWnd* wnd) { m_calibrationWnd = wnd; }
 
     bool IsDeviceOpen() const { return m_deviceOpen; }
@@ -121,6 +121,7 @@ protected:
     std::unique_ptr<CSimulatorPlayback> m_signalPlayer;  // "klv.ppg"
     CArtifactDetector m_artifactDetector;
     CCalibrationWnd* m_calibrationWnd = nullptr;
+    bool m_calibrationShown = false;  // the popup is up (shown by this engine)
 
 private:
     static bool s_pollRunning;

@@ -14,21 +14,29 @@ CDataSource::CDataSource() {
 }
 
 CDataSource::~CDataSource() {
-    if (m_timer) m_timer->Stop();
+    StopTimer();
     CloseDevice();
+}
+
+void CDataSource::StopTimer() {
+    if (m_timer && m_timerRunning) m_timer->Stop();
+    m_timerRunning = false;
 }
 
 void CDataSource::StartCollectData(bool withTimer) {
     m_stopped = false;
     AppTrace().Log("CDataSource::StartCollectData");
     Start(0);
-    if (withTimer && m_timer && !m_timer->IsRunning()) m_timer->Start(kPollPeriodMs, [this] { OnTimer(); });
+    if (withTimer && m_timer && !m_timerRunning) {
+        m_timer->Start(kPollPeriodMs, [this] { OnTimer(); });
+        m_timerRunning = true;
+    }
     m_qualityScore = 0.0f;
 }
 
 void CDataSource::StopCollectData() {
     m_stopped = true;
-    if (m_timer && m_timer->IsRunning()) m_timer->Stop();
+    StopTimer();
     StopRecording();
 }
 

@@ -33,8 +33,8 @@ public:
     CDataSource();
     ~CDataSource() override;
 
-    /// Installs the poll timer (not owned; it must outlive its use here).
-    /// Without one, the owner calls OnTimer itself.
+    /// Installs the poll timer (not owned; it must stay alive while it runs
+    /// for this data source). Without one, the owner calls OnTimer itself.
     void SetPollTimer(PollTimer* timer) { m_timer = timer; }
 
     /// Starts a recording: the engine's Start, then the poll timer when asked
@@ -107,8 +107,11 @@ public:
     std::vector<int16_t> RestingRRIntervals;  // ms, kept by KeepRestingBeats
 
 protected:
+    void StopTimer();
+
     std::string m_lastVerdict;  // verdict text without the device suffix
     PollTimer* m_timer = nullptr;
+    bool m_timerRunning = false;  // the collection timer runs (started here)
     std::vector<FrequencyBand> m_bands;
     std::vector<SpectrumPoint> m_spectrum;
     HrvResults m_hrvResults{};
