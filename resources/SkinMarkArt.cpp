@@ -198,8 +198,20 @@ QImage DrawAppIcon(const SkinEntry& e) {
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(QRectF(2 * s, 2 * s, 60 * s, 60 * s), 13 * s, 13 * s);
-    Heart(p, QRectF(14 * s, 12 * s, 36 * s, 34 * s), Qt::white);
-    HeartWave(p, QRectF(6 * s, 38 * s, 52 * s, 16 * s), kAccentSoft, 2.6 * s);
+    Heart(p, QRectF(12 * s, 11 * s, 40 * s, 38 * s), Qt::white);
+    // One beat across the heart.
+    QPainterPath beat;
+    const double y = 32 * s;
+    beat.moveTo(8 * s, y);
+    beat.lineTo(22 * s, y);
+    beat.lineTo(26 * s, y + 5 * s);
+    beat.lineTo(31 * s, y - 14 * s);
+    beat.lineTo(36 * s, y + 9 * s);
+    beat.lineTo(40 * s, y);
+    beat.lineTo(56 * s, y);
+    p.setPen(QPen(kAccent, 3.2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(beat);
     p.end();
     return image;
 }

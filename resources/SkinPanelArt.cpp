@@ -170,7 +170,7 @@ void BreathingBody(QPainter& p) {
 }
 
 void StandingBody(QPainter& p) {
-    Caption(p, 34, 49, "Heart rate (beats/min): resting part, then standing");
+    Caption(p, 34, 49, "Heart rate (beats/min): resting part, then standing", 460);
     PlotArea(p, R(34, 51, 503, 153));
     const struct {
         QRect r;

@@ -10,7 +10,9 @@
 //   Blt.*        copy/AND/OR on an image; AND/OR on a device without raster ops
 #include "DeviceContext.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPicture>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -284,6 +286,26 @@ TEST(Blt, MaskAndImageWithoutRasterOpsStillComposeTransparently) {
     EXPECT_EQ(out.pixel(1, 0), qRgb(200, 10, 10));
     EXPECT_EQ(out.pixel(2, 0), qRgb(0, 0, 0));
     EXPECT_EQ(out.pixel(3, 0), qRgb(50, 100, 150));
+}
+
+TEST(Printer, PdfPageCountsInDevicePixelsAndFontsFollow) {
+    // Reports draw in printer pixels: 600 dpi A4, Courier New at 1/8 inch.
+    QPdfWriter pdf(QDir::current().absoluteFilePath("page.pdf"));
+    pdf.setResolution(600);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    DeviceContext dc(&pdf);
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_FALSE(dc.HasExactRasterOps());
+    EXPECT_EQ(dc.GetDeviceCaps(DeviceCap::LogPixelsY), 600);
+    EXPECT_NEAR(dc.GetDeviceCaps(DeviceCap::HorzRes), 4960, 2);
+    EXPECT_NEAR(dc.GetDeviceCaps(DeviceCap::VertSize), 297, 1);
+    dc.SelectFont(FontSpec{"Courier New", 75, 37, 400});
+    const TextMetrics tm = dc.GetTextMetrics();
+    EXPECT_EQ(tm.height, 75);
+    EXPECT_NEAR(tm.aveCharWidth, 37, 1);
+    EXPECT_NEAR(dc.GetTextExtent("0123456789").cx, 370, 10);  // monospaced
+    dc.TextOut(600, 600, "Resting HRV Test");
 }
 
 TEST(Blt, StateIsSavedAndRestored) {

@@ -9,6 +9,7 @@
 //   Timers.*    elapse 0 ticks every 16 ms; restart, kill, kill from a tick
 #include "CStatusLine.h"
 #include "FileFilter.h"
+#include "PrintDialog.h"
 #include "QtOperator.h"
 #include "WindowTimers.h"
 
@@ -101,6 +102,17 @@ TEST(Dialog, SaveDialogAddsTheDefaultExtension) {
     EXPECT_EQ(filters, QStringList({"Text (*.txt)", "All Files (*)"}));
     OnNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(op.FileDialog(request).has_value());
+}
+
+TEST(Dialog, PrintDialogForOnePage) {
+    OnNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_EQ(ShowPrintDialog(nullptr, "test"), nullptr);
+    OnNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+    const std::unique_ptr<QPrinter> printer = ShowPrintDialog(nullptr, "test");
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->docName(), "test");
+    EXPECT_EQ(printer->fromPage(), 1);
+    EXPECT_EQ(printer->toPage(), 1);
 }
 
 TEST(Cursor, WaitCursorNests) {
