@@ -292,7 +292,8 @@ void CAcquisitionEngine::AppendSample(float value) {
     m_data.signal16.push_back(ToInt16(value));
 }
 
-void CAcquisitionEngine::AcceptBeat(int16_t rrMs, uint32_t tickMs, int32_t position, bool checkValidity) {
+void CAcquisitionEngine::AcceptBeat(int16_t rrMs, uint32_t tickMs, int32_t position, bool checkValidity,
+                                    bool checkRepeat) {
     if (m_data.rrIntervals.empty() || m_data.beatTimes.empty()) {
         // The first interval needs no predecessor, but where intervals are
         // tested it must still lie in the accepted range: the serial pulse
@@ -303,9 +304,10 @@ void CAcquisitionEngine::AcceptBeat(int16_t rrMs, uint32_t tickMs, int32_t posit
         AddBeat(rrMs, tickMs, position);
         return;
     }
-    if (checkValidity &&
-        !IsValidBeatInterval(rrMs, tickMs, m_data.rrIntervals.back(), m_data.beatTimes.back()))
-        return;
+    // Without the repeat rule a previous interval of 0 leaves the range test only.
+    const int16_t previous = checkRepeat ? m_data.rrIntervals.back() : 0;
+    const uint32_t previousTime = checkRepeat ? m_data.beatTimes.back() : 0;
+    if (checkValidity && !IsValidBeatInterval(rrMs, tickMs, previous, previousTime)) return;
     AddBeat(rrMs, tickMs, position);
 }
 
@@ -358,7 +360,10 @@ void CAcquisitionEngine::PollSerialEcg() {
         m_data.signal.push_back(s);
         m_data.signal16.push_back(s);
         const int16_t rr = m_beatDetector ? m_beatDetector->ProcessSample(s) : 0;
-        if (rr != 0) AcceptBeat(rr, t, static_cast<int32_t>(m_data.signal16.size() - 1), true);
+        // The detector reports each beat once, in 4 ms steps, so two equal
+        // intervals in a row are two real beats: only the range is checked
+        // (the repeat rule is for units that resend their last interval).
+        if (rr != 0) AcceptBeat(rr, t, static_cast<int32_t>(m_data.signal16.size() - 1), true, false);
     }
 }
 

@@ -82,7 +82,10 @@ protected:
     }
     /// First beat of a recording: taken as it is; later ones only when
     /// checkValidity is false or IsValidBeatInterval accepts them.
-    void AcceptBeat(int16_t rrMs, uint32_t tickMs, int32_t position, bool checkValidity);
+    /// checkValidity: range test of the interval; checkRepeat: also the rule
+    /// that an interval equal to the previous one is a resent value.
+    void AcceptBeat(int16_t rrMs, uint32_t tickMs, int32_t position, bool checkValidity,
+                    bool checkRepeat = true);
     void AppendSample(float value);
 
     void PollSerialPulse();

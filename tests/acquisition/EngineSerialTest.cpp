@@ -9,6 +9,7 @@
 // The fake units answer the start-up on their own thread; then the test feeds
 // the data itself, one poll period at a time, and advances the paced clock by
 // the time the data covers, so beat times follow the recorded time.
+#include "CBeatDetector.h"
 #include "CDataSource.h"
 #include "DeviceKind.h"
 #include "EngineTestSupport.h"
@@ -113,29 +114,28 @@ TEST(EngineSerialEcg, Records60SecondsOfRealEcg) {
     for (size_t i = 0; i < ecg.size(); ++i) ASSERT_EQ(ds.GetSignal16()[i], int16_t(ecg[i])) << i;
     EXPECT_EQ(ds.GetSignal()[100], float(ecg[100]));
 
-    // About 104 beats a minute in this record; an interval equal to the one
-    // before counts only after 1.5 intervals, so some of those are dropped.
+    // Every beat the detector finds on these samples is recorded, also two
+    // equal intervals in a row (the detector measures in 4 ms steps).
+    CBeatDetector reference(250);
+    std::vector<int16_t> expected;
+    bool repeated = false;
+    for (int v : ecg) {
+        const int16_t rr = reference.ProcessSample(int16_t(v));
+        if (rr == 0) continue;
+        if (rr < 286 || rr > 2000) continue;
+        if (!expected.empty() && expected.back() == rr) repeated = true;
+        expected.push_back(rr);
+    }
     const auto& raw = ds.GetRawRRIntervals();
     const auto& times = ds.GetBeatTimes();
-    ASSERT_GE(raw.size(), 80u);
-    ASSERT_LE(raw.size(), 105u);
-    const double mean = std::accumulate(raw.begin(), raw.end(), 0.0) / raw.size();
-    EXPECT_GT(mean, 540);
-    EXPECT_LT(mean, 620);
+    EXPECT_EQ(raw, expected);
+    EXPECT_TRUE(repeated) << "the record should hold two equal intervals in a row";
     EXPECT_EQ(ds.GetFirstBeatFlag(), 1);
     EXPECT_EQ(ds.GetFirstBeatTick(), times[0]);
     for (size_t i = 0; i < raw.size(); ++i) {
-        EXPECT_TRUE(raw[i] >= 286 && raw[i] <= 2000) << i << ": " << raw[i];
-        if (i > 0 && raw[i] == raw[i - 1]) {
-            // A repeated interval counts only once 1.5 intervals have passed
-            // (a beat was dropped in between); it is placed one interval after
-            // the previous beat.
-            EXPECT_EQ(times[i], times[i - 1] + uint32_t(raw[i - 1])) << i;
-        } else {
-            // The tick of the poll that found the beat: the time of its sample.
-            const int64_t sampleTime = int64_t(ds.GetBeatPositions()[i]) * 4;
-            EXPECT_NEAR(double(times[i] - start), double(sampleTime), 50.0) << i;
-        }
+        // The tick of the poll that found the beat: the time of its sample.
+        const int64_t sampleTime = int64_t(ds.GetBeatPositions()[i]) * 4;
+        EXPECT_NEAR(double(times[i] - start), double(sampleTime), 50.0) << i;
     }
     ExpectVerdictWithSuffix(ds, "(ECG device)");
 }
