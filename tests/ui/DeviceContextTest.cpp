@@ -8,6 +8,7 @@
 //   Fonts.*      cell height and average width of the described fonts
 //   Text.*       alignment, opaque background, escapement 900
 //   Blt.*        copy/AND/OR on an image; AND/OR on a device without raster ops
+//   Printer.*    a PDF page counts in device pixels and fonts are sized in them
 #include "DeviceContext.h"
 
 #include <QDir>
