@@ -95,17 +95,21 @@ void TblData::ReadRow(const DaoRecordset& rs, TestRecord& out) {
     out.CompressFormat = (code & COMPRESS_FORMAT_BIT) ? 2 : 1;
 }
 
-void TblData::List(const std::string& where, const std::vector<DaoValue>& params, std::vector<TestRecord>& out) {
+void TblData::ReadList(const std::string& where, const std::vector<DaoValue>& params, std::vector<TestRecord>& out) {
     out.clear();
+    if (!m_db) throw DaoException("Object invalid or no longer set.");
+    DaoRecordset rs(*m_db);
+    rs.Open(std::string("SELECT ") + kHeaderColumns + " FROM " + Quote(m_tableName) + where, params);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        TestRecord rec;
+        ReadRow(rs, rec);
+        out.push_back(rec);
+    }
+}
+
+void TblData::List(const std::string& where, const std::vector<DaoValue>& params, std::vector<TestRecord>& out) {
     try {
-        if (!m_db) throw DaoException("Object invalid or no longer set.");
-        DaoRecordset rs(*m_db);
-        rs.Open(std::string("SELECT ") + kHeaderColumns + " FROM " + Quote(m_tableName) + where, params);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            TestRecord rec;
-            ReadRow(rs, rec);
-            out.push_back(rec);
-        }
+        ReadList(where, params, out);
     } catch (const DaoException& e) {
         ShowError(e);
     }
@@ -299,8 +303,9 @@ bool TblData::RunUpgrade(int16_t newVersion, const std::function<bool(TestRecord
     try {
         if (!m_db) throw DaoException("Object invalid or no longer set.");
         DaoTransaction trans(*m_db);
+        // Every row or none: a list that breaks off must not pass for the table.
         std::vector<TestRecord> rows;
-        ListAll(rows);
+        ReadList("", {}, rows);
         {
             ProgressBar progress(rows.size());
             for (TestRecord& rec : rows) {

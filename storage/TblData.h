@@ -74,6 +74,9 @@ private:
     void BuildValues(const TestRecord& rec, const std::vector<int16_t>* rr, const std::vector<float>* signal,
                      const std::vector<int32_t>* beats, bool insert, std::vector<DaoValue>& values,
                      std::vector<uint16_t>& mask) const;
+    /// The header rows of the query "... FROM [TblData]" + where; throws DaoException.
+    void ReadList(const std::string& where, const std::vector<DaoValue>& params, std::vector<TestRecord>& out);
+    /// ReadList that shows an error and keeps the rows read before it.
     void List(const std::string& where, const std::vector<DaoValue>& params, std::vector<TestRecord>& out);
     int16_t DatabaseVersion();
     bool WriteVersion(int16_t version);

@@ -15,6 +15,7 @@
 #include "TblInfo.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
@@ -215,7 +216,6 @@ TEST_F(Queries, ListsFilterAndOrder) {
 }
 
 TEST_F(Queries, FindTestPartOverDates) {
-    const OleDateTime base(2026, 3, 10, 10, 0, 0);
     const double minute = 1.0 / 1440;
     struct Case {
         const char* name;
@@ -223,6 +223,9 @@ TEST_F(Queries, FindTestPartOverDates) {
         int32_t part, device;
         int16_t rate;
         bool found;
+        bool otherClient = false;
+        int32_t testType = 1;
+        int baseHour = 10, baseMinute = 0;  // time of the baseline part
     } cases[] = {
         {"one minute later", minute, 1, 1, 250, true},
         {"just inside 30 minutes", 30 * minute - 1.0 / 86400, 1, 1, 250, true},
@@ -230,16 +233,22 @@ TEST_F(Queries, FindTestPartOverDates) {
         {"next day", 1 + minute, 1, 1, 250, false},
         {"another device", minute, 1, 3, 250, false},
         {"another rate", minute, 1, 1, 240, false},
+        {"another client", minute, 1, 1, 250, false, true},
+        {"another protocol", minute, 1, 1, 250, false, false, 2},
         {"same time", 0, 1, 1, 250, false},
         {"a second baseline first", minute, 0, 1, 250, false},
+        {"before midnight", 5 * minute, 1, 1, 250, true, false, 1, 23, 50},
+        {"after midnight, within 30 minutes", 15 * minute, 1, 1, 250, false, false, 1, 23, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const OleDateTime base(2026, 3, 10, c.baseHour, c.baseMinute, 0);
         db.Execute("DELETE FROM [TblData]");
         TblData t(&db);
         t.Add(MakeRecord(clientA, base.m_dt, 1, 0, 1, 250), nullptr, nullptr, nullptr);
-        const int32_t next = t.Add(MakeRecord(clientA, base.m_dt + c.offsetDays, 1, c.part, c.device, c.rate), nullptr,
-                                   nullptr, nullptr);
+        const int32_t next = t.Add(MakeRecord(c.otherClient ? clientB : clientA, base.m_dt + c.offsetDays, c.testType,
+                                              c.part, c.device, c.rate),
+                                   nullptr, nullptr, nullptr);
         // A test part after a second baseline does not count either.
         if (c.part == 0) t.Add(MakeRecord(clientA, base.m_dt + 2 * minute, 1, 1, 1, 250), nullptr, nullptr, nullptr);
         EXPECT_EQ(t.FindTestPart(clientA, base, 1, 250, 1), c.found ? next : 0);
@@ -306,14 +315,15 @@ TEST_F(Upgrade, Version1BecomesVersion2ThenVersion3) {
     const std::vector<int32_t> beats = {10, -250, 600, 999};
     const int32_t pulseRow = AddVersion1Row(db, t, MakeRecord(clientA, 46000, 1, 0, 3, 120), pulse, beats);
     const int32_t ecgRow = AddVersion1Row(db, t, MakeRecord(clientA, 46000.01, 1, 1, 1, 250), {5, -7, 9}, beats);
+    const int32_t standingRow = AddVersion1Row(db, t, MakeRecord(clientA, 46001, 2, 0, 1, 250), {1, 2}, beats);
     std::vector<int16_t> asV1;
     ASSERT_TRUE(t.LoadSignals(pulseRow, nullptr, &asV1, nullptr));
     EXPECT_EQ(asV1, pulse) << "version 1 reads int16 samples";
 
     ASSERT_TRUE(t.UpgradeToVersion2());
     EXPECT_EQ(GetVersion(db), 2);
-    EXPECT_EQ(op.progressRanges, std::vector<int>{2});
-    EXPECT_EQ(op.progress, 2);
+    EXPECT_EQ(op.progressRanges, std::vector<int>{3});
+    EXPECT_EQ(op.progress, 3);
 
     const std::vector<float> doubled = LoadFloatSignal(db, pulseRow);
     ASSERT_EQ(doubled.size(), 1999u);
@@ -341,6 +351,8 @@ TEST_F(Upgrade, Version1BecomesVersion2ThenVersion3) {
     EXPECT_EQ(rec.TestType, 0) << "baseline part of a breathing test";
     ASSERT_TRUE(t.FindById(ecgRow, rec));
     EXPECT_EQ(rec.TestType, 1) << "the breathing part keeps its type";
+    ASSERT_TRUE(t.FindById(standingRow, rec));
+    EXPECT_EQ(rec.TestType, 2) << "the baseline part of an orthostatic test keeps its type";
     EXPECT_EQ(LoadFloatSignal(db, pulseRow).size(), 1999u) << "arrays untouched";
 }
 
@@ -380,4 +392,66 @@ TEST_F(Upgrade, FaultHalfWayLeavesVersion1Intact) {
     EXPECT_TRUE(std::filesystem::exists("tavmocopy2.mdb"));
     EXPECT_EQ(GetVersion(db), 3);
     EXPECT_EQ(db.UpgradeFormat(3), CHrvDatabase::UpgradeResult::UpToDate);
+}
+
+namespace {
+
+/// Interrupts the statement whose SQL text starts with prefix after it has
+/// delivered `row` rows: a read error in the middle of a query.
+class RowFault {
+public:
+    RowFault(DaoDatabase& db, std::string prefix, int row) : m_db(db.Handle()), m_prefix(std::move(prefix)), m_row(row) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &RowFault::OnTrace, this);
+    }
+    ~RowFault() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    int Hits() const { return m_seen; }
+
+private:
+    static int OnTrace(unsigned type, void* ctx, void* p, void*) {
+        auto* self = static_cast<RowFault*>(ctx);
+        const char* sql = type == SQLITE_TRACE_ROW ? sqlite3_sql(static_cast<sqlite3_stmt*>(p)) : nullptr;
+        if (sql && std::string(sql).rfind(self->m_prefix, 0) == 0 && ++self->m_seen == self->m_row)
+            sqlite3_interrupt(self->m_db);
+        return 0;
+    }
+
+    sqlite3* m_db;
+    std::string m_prefix;
+    int m_row;
+    int m_seen = 0;
+};
+
+}  // namespace
+
+// A row list that breaks off half-way must not pass for the whole table: the
+// step fails and nothing is converted.
+TEST_F(Upgrade, ReadErrorWhileListingLeavesTheDatabaseAsItWas) {
+    TblData t(&db);
+    for (int i = 0; i < 4; ++i)
+        AddVersion1Row(db, t, MakeRecord(clientA, 46000 + i, 1, 0, 3, 120), {1, 2, 3, 4}, {1, 2, 3});
+    auto snapshot = [&] {
+        DaoRecordset rs(db);
+        rs.Open("SELECT group_concat(hex([ECG]) || hex([QRS]) || [SampleRate] || [TestType], ',') AS s "
+                "FROM [TblData]");
+        return rs.GetText("s");
+    };
+    const std::string before = snapshot();
+    struct Case {
+        int16_t from;
+        bool (TblData::*step)();
+    } cases[] = {{1, &TblData::UpgradeToVersion2}, {2, &TblData::UpgradeToVersion3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        SetVersion(db, c.from);
+        op.ExpectBox("interrupted");
+        bool ok;
+        {
+            RowFault fault(db, "SELECT [DataID], [ClientID]", 2);
+            ok = (t.*c.step)();
+            EXPECT_EQ(fault.Hits(), 2);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(GetVersion(db), c.from);
+        EXPECT_EQ(snapshot(), before);
+    }
 }
