@@ -183,6 +183,13 @@ TEST_F(Archive, BackupChangeRestoreGivesTheBackedUpData) {
     EXPECT_EQ(Aliases(db), std::vector<std::string>{"before"});
     EXPECT_TRUE(fs::exists("Archive/b1.hrv"));
     EXPECT_EQ(op.fileRequests.back().save, false);
+    // The questions are Yes/No with the question icon; the outcomes plain boxes.
+    ASSERT_EQ(op.boxes.size(), 4u);
+    for (const ScriptedOperator::Box& b : op.boxes) {
+        const bool question = b.text == kBackupQuestion || b.text == kRestoreQuestion;
+        EXPECT_EQ(b.buttons, question ? MsgButtons::YesNo : MsgButtons::Ok) << b.text;
+        EXPECT_EQ(b.icon, question ? MsgIcon::Question : MsgIcon::None) << b.text;
+    }
 
     // Saying No or cancelling the dialog changes nothing.
     op.ExpectBox(kRestoreQuestion, MsgResult::No);
@@ -193,6 +200,30 @@ TEST_F(Archive, BackupChangeRestoreGivesTheBackedUpData) {
     op.ExpectBox(kBackupQuestion, MsgResult::No);
     db.Backup();
     EXPECT_EQ(Aliases(db), std::vector<std::string>{"before"});
+}
+
+TEST_F(Archive, BackupThatCannotBeWrittenSaysSo) {
+    AddClient(db, "current");
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* blocker;  // a folder made where a file must go
+    } cases[] = {
+        {"archive folder missing", "nowhere/b.hrv", nullptr},
+        {"plain copy cannot be made", "Archive/c.hrv", "Archive/orvkxarc.mdb/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.blocker) fs::create_directories(c.blocker);
+        op.ExpectBox(kBackupQuestion, MsgResult::Yes);
+        op.QueueFile(c.typed);
+        op.ExpectBox("Database backup error!");
+        db.Backup();
+        EXPECT_FALSE(fs::exists(c.typed));
+        EXPECT_EQ(op.boxes.back().icon, MsgIcon::None);
+        ASSERT_TRUE(db.IsOpen());
+        EXPECT_EQ(Aliases(db), std::vector<std::string>{"current"});
+    }
 }
 
 TEST_F(Archive, RestoresThatMustChangeNothing) {

@@ -13,6 +13,7 @@
 #include "DaoTable.h"
 #include "StorageFixture.h"
 #include "TblClient.h"
+#include "TblData.h"
 #include "TblInfo.h"
 
 #include "TestEnv.h"
@@ -54,13 +55,24 @@ using Relation = StorageFixture;
 
 TEST_F(Schema, TablesHaveTheirColumnsInOrder) {
     TblClient client(&db);
+    TblData data(&db);
     TblInfo info(&db);
     EXPECT_EQ(Describe(db.GetFields("TblClient")),
               "ClientID:4 key; Alias:10(10); FirstName:12; LastName:12; Birthday:8; Sex:3; Diagnosis:12; "
               "Street:12; City:12; State:10(2); Zip:4; WorkPhone:4 required; HomePhone:4 required; Email:12; "
               "AddInfo:12; Date Created:8; Date Updated:8; Medications:12; csWorkPhone:12; csHomePhone:12; ");
+    EXPECT_EQ(Describe(db.GetFields("TblData")),
+              "DataID:4 key; ClientID:4; TestType:3; Time:3; SampleRate:3; DateCreate:8; PartType:3; RR:11; "
+              "ECG:11; QRS:11; Note:12; DeviceType:3; QualityRR:6; Compress:3; ");
     EXPECT_EQ(Describe(db.GetFields("TblInfo")),
               "ID:4 key; Version:3; LastSizeMDB:4; NMSaveData:3; Data1:11; BackupDate:8; ");
+
+    // Every text column of the two tables takes an empty text.
+    const int32_t clientId = client.Add(ClientRecord{});
+    EXPECT_GT(clientId, 0);
+    TestRecord rec;
+    rec.ClientID = clientId;
+    EXPECT_GT(data.Add(rec, nullptr, nullptr, nullptr), 0);
 }
 
 TEST_F(Schema, MissingColumnIsAppendedAndDataKept) {

@@ -145,6 +145,21 @@ TEST_F(Finders, TrickyTextsAreStoredAndMatchedAsPlainText) {
     q.Alias = "plain";
     ASSERT_TRUE(t.FindByAlias(q));
     EXPECT_EQ(q.ClientID, plainId);
+
+    // An update writes such texts as they are, into its own row only.
+    q.Alias = "x'];--";
+    q.FirstName = "Robert'); DROP TABLE [TblClient];--";
+    q.LastName = "\"Lee\" [sr.]";
+    ASSERT_TRUE(t.Update(q));
+    ClientRecord r;
+    ASSERT_TRUE(t.FindById(plainId, r));
+    ExpectSame(r, q);
+    r.Alias = q.Alias;
+    ASSERT_TRUE(t.FindByAlias(r));
+    EXPECT_EQ(r.ClientID, plainId);
+    t.ListAll(all);
+    ASSERT_EQ(all.size(), std::size(kTrickyTexts) + 1);
+    EXPECT_EQ(all[0].FirstName, kTrickyTexts[0]);
 }
 
 TEST_F(Finders, DuplicateNeedsAllFourValues) {
