@@ -38,7 +38,7 @@ double CBandTable::QualityScore(const std::vector<int16_t>& rrIntervalsMs, const
         for (const LagrangePoint& p : resampler.Output()) heartRate.push_back(p.value);
         resampler.Output().clear();
     }
-    if (count != 0) meanHeartRate = sum / static_cast<float>(count);
+    meanHeartRate = count != 0 ? sum / static_cast<float>(count) : 0.0f;
     // No grid point at all (no positive interval, no rising times): no score.
     if (heartRate.empty()) return kNoScore;
     return SmoothedResidual(heartRate);

@@ -20,7 +20,8 @@ public:
 
     /// Score (beats per minute) of R-R intervals (ms) and their beat times (ms).
     /// Below 40 intervals: 100.0, meanHeartRate untouched. Otherwise
-    /// meanHeartRate = mean of 60000 / R-R over the positive intervals but the last.
+    /// meanHeartRate = mean of 60000 / R-R over the positive intervals but the last
+    /// (0 when there is none).
     double QualityScore(const std::vector<int16_t>& rrIntervalsMs, const std::vector<uint32_t>& beatTimesMs,
                         float& meanHeartRate) const;
 

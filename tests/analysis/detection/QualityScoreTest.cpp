@@ -61,8 +61,9 @@ TEST(QualityScore, ZeroIntervalsAreSkipped) {
     float mean = 0.0f;
     EXPECT_NEAR(Score(FromIntervals(rr), &mean), 0.0, 1e-4);
     EXPECT_FLOAT_EQ(mean, 60.0f);
-    // Nothing usable at all: no score rather than not-a-number.
+    // Nothing usable at all: no score rather than not-a-number, and a mean of 0.
     EXPECT_EQ(Score(FromIntervals(std::vector<int>(60, 0)), &mean), 100.0);
+    EXPECT_EQ(mean, 0.0f);
 }
 
 TEST(QualityScore, VerdictBands) {
