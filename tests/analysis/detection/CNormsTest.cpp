@@ -114,6 +114,59 @@ TEST_F(LibraryTest, PlainExportsAreTheFallback) {
     EXPECT_NEAR(n.high[3], 20.09f, 0.005f);
 }
 
+TEST_F(LibraryTest, ExportSetRules) {
+    struct Case {
+        const char* library;
+        int kind;
+        float path;  // entry 8: 1 by type, 2 plain
+        bool exponentiated;
+    };
+    const Case cases[] = {
+        {"fakenorm_plain.dll", 2, 2.0f, true},          // plain: ln RMSSD always comes back in ms
+        {"fakenorm_bytypenomean.dll", 0, 2.0f, true},   // an incomplete by-type set is not used
+        {"fakenorm_bytypenomean.dll", 2, 2.0f, true},
+        {"fakenorm_bytype.dll", 2, 1.0f, false},        // by type: only kind 0 is exponentiated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.library << " kind " << c.kind);
+        const Norms n = Ask(c.library, c.kind, 300, 45, 1);
+        ASSERT_TRUE(n.valid);
+        EXPECT_EQ(n.low[8], c.path);
+        EXPECT_EQ(n.low[11], c.path == 2.0f ? -1.0f : static_cast<float>(c.kind));
+        for (const float* record : {n.low, n.high}) {
+            if (c.exponentiated) {
+                EXPECT_NEAR(record[3], 20.09f, 0.005f);
+            } else {
+                EXPECT_EQ(record[3], 3.0f);
+            }
+        }
+    }
+}
+
+TEST_F(LibraryTest, ValidityNeedsLowHfHighLfAndMeanTp) {
+    struct Case {
+        const char* library;  // the plain set with one entry of one record 0
+        bool valid;
+    };
+    const Case cases[] = {
+        {"fakenorm_zerolowhf.dll", false},  {"fakenorm_zerohighlf.dll", false},
+        {"fakenorm_zeromeantp.dll", false}, {"fakenorm_zerolowlf.dll", true},
+        {"fakenorm_zerohighhf.dll", true},  {"fakenorm_zeromeanhf.dll", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        const Norms n = Ask(c.library, 0, 300, 33, 1);
+        EXPECT_EQ(n.valid, c.valid);
+        // Invalid norms keep what the library returned, ln RMSSD included.
+        EXPECT_EQ(n.low[0], 33.0f);
+        if (c.valid) {
+            EXPECT_NEAR(n.low[3], 20.09f, 0.005f);
+        } else {
+            EXPECT_EQ(n.low[3], 3.0f);
+        }
+    }
+}
+
 TEST_F(LibraryTest, NoUsableAnswerLeavesTheObjectInvalid) {
     struct Case {
         const char* library;
@@ -133,7 +186,7 @@ TEST_F(LibraryTest, NoUsableAnswerLeavesTheObjectInvalid) {
 }
 
 TEST_F(LibraryTest, ZeroKeyEntryGivesInvalidNormsButKeepsTheValues) {
-    const Norms n = Ask("fakenorm_zerohf.dll", 0, 300, 33, 1);
+    const Norms n = Ask("fakenorm_zerolowhf.dll", 0, 300, 33, 1);
     EXPECT_FALSE(n.valid);
     EXPECT_EQ(n.low[8], 0.0f);
     EXPECT_EQ(n.low[0], 33.0f);

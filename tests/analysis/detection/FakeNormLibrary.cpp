@@ -1,10 +1,11 @@
 // FakeNormLibrary.cpp - norm libraries with chosen export sets, for CNorms tests.
 //
-// Built several times with FAKE_BY_TYPE, FAKE_PLAIN, FAKE_LOW_HIGH_ONLY and
-// FAKE_ZERO_LOW_HF. Each record echoes its arguments: entry 0 age, 1 sex,
-// 2 length (s), 11 kind (-1 on the plain exports), 7 the fifth argument of
-// GetNormHigh; entry 3 = 3.0 (ln RMSSD); entries 4, 6, 8 = 1 (by type) or
-// 2 (plain); entry 5 = 10 low, 20 high, 30 mean.
+// Built several times with FAKE_BY_TYPE, FAKE_BY_TYPE_NO_MEAN, FAKE_PLAIN,
+// FAKE_LOW_HIGH_ONLY and FAKE_ZERO_BOUND / FAKE_ZERO_ENTRY (that entry of the
+// record with that bound is 0). Each record echoes its arguments: entry 0 age,
+// 1 sex, 2 length (s), 11 kind (-1 on the plain exports), 7 the fifth argument
+// of GetNormHigh; entry 3 = 3.0 (ln RMSSD); entries 4, 6, 8 = 1 (by type) or
+// 2 (plain); entry 5 = the bound: 10 low, 20 high, 30 mean.
 #include "NormRecord.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -20,8 +21,8 @@ NormRecord* Echo(NormRecord* r, float path, float bound, int kind, int age, int 
     r->entry[5] = bound;
     r->entry[7] = static_cast<float>(fifth);
     r->entry[11] = static_cast<float>(kind);
-#ifdef FAKE_ZERO_LOW_HF
-    if (bound == 10.0f) r->entry[8] = 0.0f;
+#if defined(FAKE_ZERO_BOUND) && defined(FAKE_ZERO_ENTRY)
+    if (bound == FAKE_ZERO_BOUND) r->entry[FAKE_ZERO_ENTRY] = 0.0f;
 #endif
     return r;
 }
@@ -34,9 +35,11 @@ FAKE_EXPORT NormRecord* GetNormLowByType(NormRecord* r, int kind, int age, int s
 FAKE_EXPORT NormRecord* GetNormHighByType(NormRecord* r, int kind, int age, int sex, int seconds) {
     return Echo(r, 1, 20, kind, age, sex, seconds, 0);
 }
+#ifndef FAKE_BY_TYPE_NO_MEAN
 FAKE_EXPORT NormRecord* GetNormMeanByType(NormRecord* r, int kind, int age, int sex, int seconds) {
     return Echo(r, 1, 30, kind, age, sex, seconds, 0);
 }
+#endif
 #endif
 
 #if defined(FAKE_PLAIN) || defined(FAKE_LOW_HIGH_ONLY)
