@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct LiveRun {
@@ -87,6 +89,96 @@ TEST(Live, AdaptationStartsWithThe31stInterval) {
         EXPECT_EQ(d.GetRefractoryLength(), count == 31 ? 83 : 100);
         EXPECT_EQ(d.GetSearchBackLength(), count == 31 ? 500 : 300);
     }
+}
+
+namespace {
+/// Sum of one R wave per beat, each with its own amplitude (adu).
+std::vector<int16_t> Train(const std::vector<int>& beats, const std::vector<double>& amplitudes, int n, int rate) {
+    std::vector<int> sum(n, 0);
+    for (size_t b = 0; b < beats.size(); ++b) {
+        const std::vector<int16_t> one = synth::SpikeTrain({beats[b]}, n, rate, amplitudes[b]);
+        for (int i = 0; i < n; ++i) sum[i] += one[i];
+    }
+    return std::vector<int16_t>(sum.begin(), sum.end());
+}
+}  // namespace
+
+TEST(Live, ThresholdsComeFromTheMedianOfTheSortedPeaks) {
+    // Amplitudes cycling 800 / 1000 / 1200 adu, and one R wave of 3000 adu
+    // (about nine times the median working value) after learning.
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(200, {700}, 45, rate);
+    std::vector<double> amplitudes;
+    for (size_t b = 0; b < beats.size(); ++b) amplitudes.push_back(800.0 + 200.0 * static_cast<double>(b % 3));
+    amplitudes[30] = 3000.0;
+    CBeatDetector d(rate);
+    bool learnedOnce = false;
+    for (int16_t x : Train(beats, amplitudes, beats.back() + rate, rate)) {
+        d.ProcessSample(x);
+        const CBeatDetector::DetectorState& s = d.GetState();
+        if (!s.learned) continue;
+        learnedOnce = true;
+        // Once learned, nothing above the high threshold becomes a candidate.
+        ASSERT_LE(s.candidateValue, s.highThreshold);
+        ASSERT_TRUE(std::is_sorted(s.peaks.begin(), s.peaks.end(),
+                                   [](const auto& a, const auto& b) { return a.value < b.value; }));
+        ASSERT_GT(s.peaks.size(), 10u);
+        ASSERT_EQ(s.medianPeak, s.peaks[s.peaks.size() / 2].value);
+        ASSERT_EQ(s.lowThreshold, s.medianPeak * 0.0625);
+        ASSERT_EQ(s.highThreshold, s.medianPeak * static_cast<double>(1.6f));
+    }
+    EXPECT_TRUE(learnedOnce);
+    EXPECT_TRUE(d.GetState().learned);
+}
+
+TEST(Live, SearchBackTakesTheLowCandidateAndLearnsAgain) {
+    // 40 R waves of 1000 adu, then R waves of 150 adu: their working values
+    // (about 1/44 of the median) stay below the low threshold (1/16), so the
+    // search-back length after such a candidate takes it as a beat.
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(200, {600}, 60, rate);
+    std::vector<double> amplitudes(beats.size(), 1000.0);
+    for (size_t b = 40; b < beats.size(); ++b) amplitudes[b] = 150.0;
+    CBeatDetector d(rate);
+    const std::vector<int16_t> signal = Train(beats, amplitudes, beats.back() + rate, rate);
+    bool searchedBack = false;
+    std::vector<int> after;  // intervals returned after the search-back
+    for (size_t n = 0; n < signal.size(); ++n) {
+        const CBeatDetector::DetectorState before = d.GetState();
+        const int searchBack = d.GetSearchBackLength();
+        const int refractory = d.GetRefractoryLength();
+        const int16_t rr = d.ProcessSample(signal[n]);
+        const CBeatDetector::DetectorState& s = d.GetState();
+        if (searchedBack) {
+            if (rr != 0) after.push_back(rr);
+            continue;
+        }
+        if (!before.learned || s.learned) continue;
+        searchedBack = true;
+        SCOPED_TRACE(n);
+        // Sample n runs the peak detection at working index n - 9.
+        const int i = static_cast<int>(n) - 9;
+        EXPECT_EQ(i, before.searchBackEnd);
+        EXPECT_EQ(before.searchBackEnd, before.candidateIndex + searchBack);
+        EXPECT_LE(before.candidateValue, before.lowThreshold);
+        EXPECT_GE(before.candidateIndex, beats[40] - rate / 20);
+        // The candidate is the beat; its interval is not added to the list.
+        EXPECT_EQ(s.lastBeatIndex, before.candidateIndex);
+        EXPECT_EQ(rr, (before.candidateIndex - before.lastBeatIndex) * 1000 / rate);
+        EXPECT_EQ(s.intervals, before.intervals);
+        ASSERT_EQ(s.peaks.size(), 1u);
+        EXPECT_EQ(s.peaks[0].index, before.candidateIndex);
+        EXPECT_EQ(s.peaks[0].value, before.candidateValue);
+        EXPECT_EQ(s.ignoreUntil, before.candidateIndex + refractory);
+        EXPECT_EQ(s.candidateValue, 0.0);
+        EXPECT_EQ(s.medianPeak, 0.0);
+        EXPECT_EQ(s.lowThreshold, 0.0);
+        EXPECT_EQ(s.highThreshold, 0.0);
+    }
+    ASSERT_TRUE(searchedBack);
+    // Learning again, every small R wave is a beat.
+    ASSERT_GE(after.size(), 12u);
+    for (size_t j = after.size() - 12; j < after.size(); ++j) EXPECT_EQ(after[j], 600) << j;
 }
 
 TEST(Live, BeatsLandOnTheRWaves) {
