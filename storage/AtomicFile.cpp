@@ -5,9 +5,31 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace {
+
+/// The process's file mode creation mask, without changing it.
+std::filesystem::perms CurrentUmask() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    unsigned mask = 022;
+    if (f) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+        std::fclose(f);
+    }
+    return static_cast<std::filesystem::perms>(mask & 0777);
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)) {
+    if (IsWriteProtected(m_target)) {
+        m_failed = true;
+        return;
+    }
     m_temp = MakeTempFile(FolderOf(m_target), std::filesystem::path(m_target).filename().string() + ".tmp");
-    if (m_temp.empty() || !(m_file = std::fopen(m_temp.c_str(), "wb"))) m_failed = true;
+    if (m_temp.empty() || !TakePermissions(m_temp, m_target) || !(m_file = std::fopen(m_temp.c_str(), "wb")))
+        m_failed = true;
 }
 
 AtomicFile::~AtomicFile() {
@@ -45,4 +67,26 @@ std::string AtomicFile::MakeTempFile(const std::string& folder, const std::strin
 std::string AtomicFile::FolderOf(const std::string& path) {
     std::filesystem::path p(path);
     return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+bool AtomicFile::IsWriteProtected(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return false;
+    return (st.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+           fs::perms::none;
+}
+
+bool AtomicFile::TakePermissions(const std::string& file, const std::string& target) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    const fs::perms mode = !ec && fs::exists(st) ? st.permissions() & fs::perms::mask
+                                                  : (fs::perms::owner_read | fs::perms::owner_write |
+                                                     fs::perms::group_read | fs::perms::group_write |
+                                                     fs::perms::others_read | fs::perms::others_write) &
+                                                        ~CurrentUmask();
+    fs::permissions(file, mode, ec);
+    return !ec;
 }

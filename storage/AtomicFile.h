@@ -3,7 +3,8 @@
 // The data go to a unique temporary file in the target's folder; Commit()
 // checks the writes and the close and renames it over the target. Without a
 // successful Commit the temporary file is removed and the target is left as it
-// was.
+// was. A write-protected target is never replaced; the new file gets the
+// permissions of the file it replaces, or those of a newly created file.
 #ifndef TAVIMO_STORAGE_ATOMICFILE_H
 #define TAVIMO_STORAGE_ATOMICFILE_H
 
@@ -27,6 +28,11 @@ public:
     static std::string MakeTempFile(const std::string& folder, const std::string& prefix);
     /// Folder part of a path ("." when it has none).
     static std::string FolderOf(const std::string& path);
+    /// True when path exists and none of its write permission bits is set.
+    static bool IsWriteProtected(const std::string& path);
+    /// Gives file the permissions of target, or those a new file gets (0666
+    /// less the umask) when target does not exist; false on failure.
+    static bool TakePermissions(const std::string& file, const std::string& target);
 
 private:
     std::string m_target;

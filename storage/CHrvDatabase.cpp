@@ -117,10 +117,12 @@ bool CHrvDatabase::OpenOrCreate() {
 
 bool CHrvDatabase::ReplaceWith(const std::string& file) {
     CloseIfOpen();
+    // A write-protected database stays; the new file takes the database's permissions.
     std::error_code ec;
-    fs::rename(file, m_name, ec);
+    const bool ok = !AtomicFile::IsWriteProtected(m_name) && AtomicFile::TakePermissions(file, m_name);
+    if (ok) fs::rename(file, m_name, ec);
     OpenDatabase();
-    return !ec;
+    return ok && !ec;
 }
 
 bool CHrvDatabase::Compact() {

@@ -67,7 +67,8 @@ public:
 private:
     /// path in the database's folder.
     std::string Beside(const std::string& fileName) const;
-    /// Replaces the database file with file (renamed into place); reopens.
+    /// Replaces the database file with file (renamed into place, with the
+    /// database's permissions); refused for a write-protected database. Reopens.
     bool ReplaceWith(const std::string& file);
 
     std::string m_name;

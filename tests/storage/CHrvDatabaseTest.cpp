@@ -265,6 +265,30 @@ TEST_F(Archive, ArchiveNamedLikeTheOldTemporaryFileSurvives) {
     EXPECT_EQ(testenv::ReadFile("hrvarc.hrv"), archive);
 }
 
+TEST_F(Archive, WriteProtectedDatabaseIsNotReplaced) {
+    AddClient(db, "current");
+    BackupTo("Archive/b.hrv");
+    AddClient(db, "later");
+    fs::permissions("tavmo.mdb", fs::perms(0444));
+    op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+    op.QueueFile("Archive/b.hrv");
+    op.ExpectBox("Database restore error!");
+    db.Restore();
+    EXPECT_EQ(op.boxes.back().icon, MsgIcon::Error);
+    EXPECT_FALSE(db.Compact()) << "silently, as a failed copy";
+    EXPECT_EQ(Aliases(db), (std::vector<std::string>{"current", "later"}));
+    EXPECT_EQ(fs::status("tavmo.mdb").permissions() & fs::perms::mask, fs::perms(0444));
+
+    // Writable again: the restored file keeps the database's permissions.
+    fs::permissions("tavmo.mdb", fs::perms(0664));
+    op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+    op.QueueFile("Archive/b.hrv");
+    op.ExpectBox("Database restore complete.");
+    db.Restore();
+    EXPECT_EQ(Aliases(db), std::vector<std::string>{"current"});
+    EXPECT_EQ(fs::status("tavmo.mdb").permissions() & fs::perms::mask, fs::perms(0664));
+}
+
 TEST_F(Archive, RestoreWhoseWriteFailsKeepsTheDatabase) {
     AddClient(db, "current");
     BackupTo("Archive/b.hrv");

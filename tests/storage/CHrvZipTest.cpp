@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -236,6 +237,39 @@ TEST(Container, FailedWriteKeepsTheExistingOutput) {
     EXPECT_EQ(testenv::ReadFile("arc.hrv"), "old archive");
     EXPECT_EQ(testenv::ReadFile("out.bin"), "old output");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 4) << "no temporary files left";
+}
+
+TEST(Container, WriteProtectedOutputIsKeptAndOutputsGetUsualPermissions) {
+    namespace fs = std::filesystem;
+    using fs::perms;
+    umask(022);
+    ASSERT_TRUE(testenv::WriteFile("plain.bin", kPlain));
+    ASSERT_EQ(CHrvZip::CompressFile("plain.bin", "good.hrv"), 0);
+    auto mode = [](const char* p) { return fs::status(p).permissions() & perms::mask; };
+    EXPECT_EQ(mode("good.hrv"), perms(0644)) << "as a newly created file";
+    struct Case {
+        const char* name;
+        perms before;
+        int code;
+    } cases[] = {
+        {"group-writable output", perms(0660), 0},
+        {"write-protected output", perms(0444), HRVZIP_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* out : {"arc.hrv", "out.bin"}) {
+            fs::remove(out);
+            ASSERT_TRUE(testenv::WriteFile(out, "old"));
+            fs::permissions(out, c.before);
+        }
+        EXPECT_EQ(CHrvZip::CompressFile("plain.bin", "arc.hrv"), c.code);
+        EXPECT_EQ(CHrvZip::DecompressFile("good.hrv", "out.bin"), c.code);
+        EXPECT_EQ(testenv::ReadFile("out.bin"), c.code == 0 ? kPlain : "old");
+        EXPECT_EQ(testenv::ReadFile("arc.hrv") == "old", c.code != 0);
+        EXPECT_EQ(mode("arc.hrv"), c.before);
+        EXPECT_EQ(mode("out.bin"), c.before);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), {}), 4) << "no temporary files left";
 }
 
 TEST(Container, MemoryCompressionKeepsTheZlibConventions) {
