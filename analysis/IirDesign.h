@@ -85,14 +85,14 @@ std::complex<double> RootResponse(const std::vector<RootEntry>& zeros, const std
 bool ButterworthPrototype(int order, RootRecord& out);
 
 /// Elliptic prototype of spec.order, passband edge 1 rad/s, with the
-/// selectivity from the spec's edges, ripple 1 dB and attenuation 60 dB.
+/// selectivity from the design's edges, ripple 1 dB and attenuation 60 dB.
 bool EllipticPrototype(const DesignSpec& spec, RootRecord& out);
 
 /// The gain-normalising reference frequency, rad/s: 0 for low-pass and
 /// band-stop, sqrt(wl wh) for band-pass, pi x rate for high-pass.
 double ReferenceFrequency(const DesignSpec& spec);
 
-/// Low-pass to the spec's band (low-pass, high-pass, band-pass, band-stop).
+/// Low-pass to the design's band (low-pass, high-pass, band-pass, band-stop).
 bool TransformBand(const DesignSpec& spec, const RootRecord& prototype, RootRecord& out);
 
 /// The prewarp constant K = w / tan(w / (2 rate)) at the band's reference point.
