@@ -420,10 +420,17 @@ void CAcquisitionEngine::PollSimulator() {
         // Elapsed recording time in whole seconds, from the monotonic clock.
         const uint32_t elapsedMs = GetClock().TickCount() - m_startTick;
         const float limitMs = static_cast<float>((elapsedMs + 500u) / 1000u) * 1000.0f;
+        // Each beat is timed at the end of its interval on the player's time
+        // line (the player restarts with the recording): beats released
+        // together at a whole second still get their own times.
+        float beatTimeMs = m_rrPlayer->GetAccumulatedTime();
         std::vector<float> intervals;
         m_rrPlayer->TakeUntil(intervals, limitMs);
-        for (float rr : intervals)
-            AddBeat(ToInt16(rr), GetClock().TickCount(), static_cast<int32_t>(m_data.signal16.size()));
+        for (float rr : intervals) {
+            beatTimeMs += rr;
+            AddBeat(ToInt16(rr), m_startTick + static_cast<uint32_t>(beatTimeMs),
+                    static_cast<int32_t>(m_data.signal16.size()));
+        }
     }
 }
 

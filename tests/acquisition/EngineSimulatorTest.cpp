@@ -88,12 +88,13 @@ TEST(EngineSimulator, RecordsCraftedFilesFor60Seconds) {
     for (size_t i = 0; i < raw.size(); ++i) {
         EXPECT_EQ(raw[i], rr[i]);
         EXPECT_EQ(ds.GetRRIntervals()[i], rr[i]);  // nothing here for the correction to change
-        // A beat is released within half a second (plus one poll) of its end.
+        // A beat is timed at the end of its interval and placed at the sample
+        // of the poll that released it, within half a second (plus one poll).
         end += rr[i];
-        const int64_t late = int64_t(ds.GetBeatTimes()[i] - ds.GetStartTick()) - end;
-        EXPECT_GE(late, -500) << i;
-        EXPECT_LE(late, 500 + 16) << i;
-        EXPECT_NEAR(ds.GetBeatPositions()[i], (ds.GetBeatTimes()[i] - ds.GetStartTick()) / 16.0, 1.0);
+        EXPECT_EQ(ds.GetBeatTimes()[i] - ds.GetStartTick(), end) << i;
+        const double releasedMs = ds.GetBeatPositions()[i] * 16.0;
+        EXPECT_GE(releasedMs, double(end) - 500 - 16) << i;
+        EXPECT_LE(releasedMs, double(end) + 500 + 16) << i;
     }
     // The simulator sets no first-beat tick.
     EXPECT_EQ(ds.GetFirstBeatTick(), ds.GetStartTick());
@@ -271,20 +272,21 @@ TEST(EngineVerdict, DeviceSuffixByKind) {
 }
 
 TEST(EngineVerdict, SimulatorRecordings) {
-    // The simulator releases beats at whole seconds, so only a steady one
-    // beat a second gives evenly spaced beat times.
+    // Beats are released at whole seconds but keep their own times, so a
+    // varying series scores as its heart rate varies, not as the release does.
     struct Case {
-        int rrMs;
+        std::vector<int> rrMs;
         const char* quality;
         bool accepted;
     };
     const Case cases[] = {
-        {1000, "good", true},
-        {1900, "poor", false},  // 31 beats in 60 s: score 100
+        {{1000}, "good", true},
+        {{700, 760, 820, 780}, "good", true},
+        {{1900}, "poor", false},  // 31 beats in 60 s: score 100
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.rrMs);
-        ASSERT_TRUE(testenv::WriteFile("nf", Lines({c.rrMs})));
+        SCOPED_TRACE(c.rrMs.front());
+        ASSERT_TRUE(testenv::WriteFile("nf", Lines(c.rrMs)));
         ScopedFakeClock fc;
         ScriptedOperator op;
         CDataSource ds;
