@@ -181,6 +181,67 @@ TEST(Live, SearchBackTakesTheLowCandidateAndLearnsAgain) {
     for (size_t j = after.size() - 12; j < after.size(); ++j) EXPECT_EQ(after[j], 600) << j;
 }
 
+TEST(Live, EveryStepKeepsItsWindows) {
+    // Sample n runs the peak detection at working index i = n - 9. A new
+    // candidate opens its refractory and search-back windows; a beat comes no
+    // earlier than both the ignore-until index and the refractory end, is the
+    // candidate, and starts the next ignore-until window. Checked on varying
+    // amplitudes, a long pause, low R waves (search-back) and a fast stretch.
+    const int rate = 250;
+    struct Case {
+        const char* name;
+        std::vector<int> patternMs;
+        std::vector<double> amplitudes;  // cycled over the beats
+        bool searchBack;                 // the run falls back to learning
+    };
+    const Case cases[] = {
+        {"varying", {700, 820, 640}, {800.0, 1000.0, 1200.0, 3000.0, 900.0}, false},
+        {"pause", {800, 800, 800, 800, 800, 800, 800, 800, 800, 800, 800, 800, 4000}, {1000.0}, true},
+        {"low", {600}, {1000.0, 1000.0, 1000.0, 1000.0, 1000.0, 1000.0, 1000.0, 1000.0, 150.0, 150.0, 150.0, 150.0},
+         true},
+        {"fast", {400, 380, 420}, {1000.0, 700.0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> beats = synth::BeatsFrom(200, c.patternMs, 80, rate);
+        std::vector<double> amplitudes;
+        for (size_t b = 0; b < beats.size(); ++b) amplitudes.push_back(c.amplitudes[b % c.amplitudes.size()]);
+        const std::vector<int16_t> signal = Train(beats, amplitudes, beats.back() + rate, rate);
+        CBeatDetector d(rate);
+        int beatCount = 0;
+        int searchBacks = 0;
+        for (size_t n = 0; n < signal.size(); ++n) {
+            const CBeatDetector::DetectorState before = d.GetState();
+            const int refractory = d.GetRefractoryLength();
+            const int searchBack = d.GetSearchBackLength();
+            const int16_t rr = d.ProcessSample(signal[n]);
+            const CBeatDetector::DetectorState& s = d.GetState();
+            const int i = static_cast<int>(n) - 9;
+            if (s.candidateValue != before.candidateValue && s.candidateValue > 0.0) {
+                ASSERT_EQ(s.candidateIndex, i) << n;
+                ASSERT_GE(i, before.ignoreUntil) << n;
+                ASSERT_EQ(s.refractoryEnd, i + refractory) << n;
+                ASSERT_EQ(s.searchBackEnd, i + searchBack) << n;
+            }
+            if (s.lastBeatIndex == before.lastBeatIndex) {
+                ASSERT_EQ(rr, 0) << n;
+                continue;
+            }
+            ++beatCount;
+            if (before.learned && !s.learned) ++searchBacks;
+            ASSERT_GE(i, before.ignoreUntil) << n;
+            ASSERT_GE(i, before.refractoryEnd) << n;
+            ASSERT_EQ(s.lastBeatIndex, before.candidateIndex) << n;
+            ASSERT_EQ(s.ignoreUntil, before.candidateIndex + refractory) << n;
+            ASSERT_EQ(s.candidateValue, 0.0) << n;
+            const int expected = before.lastBeatIndex == 0 ? 0 : (s.lastBeatIndex - before.lastBeatIndex) * 1000 / rate;
+            ASSERT_EQ(rr, std::min(expected, 32767)) << n;
+        }
+        EXPECT_GE(beatCount, static_cast<int>(beats.size()) / 2);
+        EXPECT_EQ(searchBacks > 0, c.searchBack);
+    }
+}
+
 TEST(Live, BeatsLandOnTheRWaves) {
     const int rate = 256;
     const std::vector<int> beats = synth::BeatsFrom(300, {600, 640, 560}, 60, rate);
