@@ -102,6 +102,8 @@ void DaoDatabase::Configure() {
 
 void DaoDatabase::Create(const std::string& path) {
     Close();
+    // SQLite would make a temporary database of an empty name.
+    if (path.empty()) throw DaoException("Not a valid file name.");
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) throw DaoException("Database already exists.");
     sqlite3* db = nullptr;
@@ -127,6 +129,7 @@ void DaoDatabase::Create(const std::string& path) {
 
 void DaoDatabase::Open(const std::string& path, bool readOnly) {
     Close();
+    if (path.empty()) throw DaoException("Could not find file ''.");
     sqlite3* db = nullptr;
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);

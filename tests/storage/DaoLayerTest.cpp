@@ -208,6 +208,9 @@ TEST(Open, NeverCreatesAndRejectsFilesThatAreNoDatabase) {
     DaoDatabase db;
     EXPECT_THROW(db.Open("missing.mdb"), DaoException);
     EXPECT_FALSE(std::filesystem::exists("missing.mdb"));
+    EXPECT_THROW(db.Open(""), DaoException) << "no temporary database either";
+    EXPECT_THROW(db.Create(""), DaoException);
+    EXPECT_FALSE(db.IsOpen());
     ASSERT_TRUE(testenv::WriteFile("text.mdb", std::string(4096, 'x')));
     EXPECT_THROW(db.Open("text.mdb"), DaoException);
     EXPECT_FALSE(db.IsOpen());
