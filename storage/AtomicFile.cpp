@@ -82,7 +82,7 @@ bool AtomicFile::TakePermissions(const std::string& file, const std::string& tar
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status st = fs::status(target, ec);
-    const fs::perms mode = !ec && fs::exists(st) ? st.permissions() & fs::perms::mask
+    const fs::perms mode = !ec && fs::exists(st) ? st.permissions() & fs::perms::all
                                                   : (fs::perms::owner_read | fs::perms::owner_write |
                                                      fs::perms::group_read | fs::perms::group_write |
                                                      fs::perms::others_read | fs::perms::others_write) &

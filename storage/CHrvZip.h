@@ -12,7 +12,8 @@
 // Z_MEM_ERROR -4), or HRVZIP_ERROR for a file that is missing, empty, too
 // large, unreadable, without the magic, or an output that cannot be written.
 // An output file is written to a temporary file beside it and renamed into
-// place, so a failure never destroys an existing file.
+// place, so a failure never destroys an existing file; a write-protected
+// output is not replaced (HRVZIP_ERROR).
 #ifndef TAVIMO_STORAGE_CHRVZIP_H
 #define TAVIMO_STORAGE_CHRVZIP_H
 
