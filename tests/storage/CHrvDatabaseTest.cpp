@@ -238,7 +238,21 @@ TEST_F(Archive, RestoresThatMustChangeNothing) {
         foreign.Execute("CREATE TABLE [TblClient] (x INTEGER)");
     }
     ASSERT_EQ(CHrvZip::CompressFile("foreign.db", "foreign.hrv"), 0);
-    for (const char* archive : {"text.hrv", "other.hrv", "foreign.hrv", "missing.hrv"}) {
+    {
+        // The three tables, but a damaged page in one of them.
+        DaoDatabase damaged;
+        damaged.Create("damaged.db");
+        for (const char* t : {"TblClient", "TblData", "TblInfo"})
+            damaged.Execute("CREATE TABLE [" + std::string(t) + "] (x)");
+        damaged.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                        "INSERT INTO [TblData] SELECT zeroblob(100) FROM n");
+    }
+    std::string bytes = testenv::ReadFile("damaged.db");
+    ASSERT_GT(bytes.size(), 11u * 4096);
+    bytes.replace(10 * 4096, 4096, std::string(4096, '\xAB'));
+    ASSERT_TRUE(testenv::WriteFile("damaged.db", bytes));
+    ASSERT_EQ(CHrvZip::CompressFile("damaged.db", "damaged.hrv"), 0);
+    for (const char* archive : {"text.hrv", "other.hrv", "foreign.hrv", "damaged.hrv", "missing.hrv"}) {
         SCOPED_TRACE(archive);
         op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
         op.QueueFile(archive);
