@@ -28,8 +28,7 @@ AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)) {
         return;
     }
     m_temp = MakeTempFile(FolderOf(m_target), std::filesystem::path(m_target).filename().string() + ".tmp");
-    if (m_temp.empty() || !TakePermissions(m_temp, m_target) || !(m_file = std::fopen(m_temp.c_str(), "wb")))
-        m_failed = true;
+    if (m_temp.empty() || !(m_file = std::fopen(m_temp.c_str(), "wb"))) m_failed = true;
 }
 
 AtomicFile::~AtomicFile() {
@@ -48,7 +47,8 @@ bool AtomicFile::Commit() {
     bool ok = std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
-    if (!ok || std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    // Permissions last: a mode without write permission must not stop the writes.
+    if (!ok || !TakePermissions(m_temp, m_target) || std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         m_failed = true;
         return false;
     }
