@@ -77,14 +77,18 @@ bool TblClient::FindById(int32_t clientId, ClientRecord& out) {
                      out);
 }
 
+// Texts compare without regard to case, as the original database engine did:
+// "Smith" and "SMITH" are one alias and one name.
 bool TblClient::FindByAlias(ClientRecord& rec) {
-    return FindFirst("SELECT * FROM " + Quote(m_tableName) + " WHERE [Alias] = ?", {rec.Alias}, rec);
+    return FindFirst("SELECT * FROM " + Quote(m_tableName) + " WHERE [Alias] = ? COLLATE NOCASE", {rec.Alias},
+                     rec);
 }
 
 bool TblClient::FindDuplicate(ClientRecord& rec) {
     // A null birthday matches a null birthday, as an equal date would.
     return FindFirst("SELECT * FROM " + Quote(m_tableName) +
-                         " WHERE [LastName] = ? AND [FirstName] = ? AND [Sex] = ? AND [Birthday] IS ?",
+                         " WHERE [LastName] = ? COLLATE NOCASE AND [FirstName] = ? COLLATE NOCASE"
+                         " AND [Sex] = ? AND [Birthday] IS ?",
                      {rec.LastName, rec.FirstName, int32_t(rec.Sex), rec.Birthday}, rec);
 }
 

@@ -145,6 +145,9 @@ TEST_F(Finders, TrickyTextsAreStoredAndMatchedAsPlainText) {
     q.Alias = "plain";
     ASSERT_TRUE(t.FindByAlias(q));
     EXPECT_EQ(q.ClientID, plainId);
+    q.Alias = "PLAIN";
+    ASSERT_TRUE(t.FindByAlias(q)) << "an alias in other case is the same alias";
+    EXPECT_EQ(q.ClientID, plainId);
 
     // An update writes such texts as they are, into its own row only.
     q.Alias = "x'];--";
@@ -175,7 +178,9 @@ TEST_F(Finders, DuplicateNeedsAllFourValues) {
         {"other birthday", [](ClientRecord& r) { r.Birthday = OleDateTime(1970, 5, 18, 0, 0, 0); }, false},
         {"other sex", [](ClientRecord& r) { r.Sex = 0; }, false},
         {"other first name", [](ClientRecord& r) { r.FirstName = "Karl"; }, false},
-        {"other last name", [](ClientRecord& r) { r.LastName = "diaz"; }, false},
+        {"other last name", [](ClientRecord& r) { r.LastName = "Dias"; }, false},
+        {"last name in other case", [](ClientRecord& r) { r.LastName = "DIAZ"; }, true},
+        {"first name in other case", [](ClientRecord& r) { r.FirstName = "carl"; }, true},
         {"other alias only", [](ClientRecord& r) { r.Alias = "zz"; }, true},
     };
     for (const Case& k : cases) {
