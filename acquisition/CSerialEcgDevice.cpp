@@ -317,7 +317,12 @@ void CSerialEcgDevice::ReaderThread() {
     // Start-up exchange: "Q" -> "P", "M" -> "N", each within 1000 ms.
     StartupStep(st);
     while (st.keepAliveEnable && m_running) {
-        if (ParseInput(st) == 0)
+        // A failed port is reported and waited on like a quiet one until the
+        // step times out.
+        int n = ParseInput(st);
+        if (n < 0)
+            m_error = ERROR_PORT;
+        if (n <= 0)
             clock.Sleep(1);
         if (st.startupState == kStartupDone)
             break;

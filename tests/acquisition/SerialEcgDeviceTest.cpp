@@ -8,8 +8,9 @@
 // Test organization:
 //   SerialEcgScan.*     port scan: found on COM3, silent ports, missing and bad names
 //   SerialEcgStream.*   10 s of samples and beats through the hand-over buffers,
-//                       a burst larger than the buffer
-//   SerialEcgStartup.*  a unit that answers the probe but fails the start-up
+//                       a burst larger than the buffer, keep-alive and tick periods
+//   SerialEcgStartup.*  a unit that answers the probe but fails the start-up, or
+//                       whose port fails during it
 //   SerialEcgStop.*     Stop/Close orders, both profiles, hang-up mid-run
 #include "CSerialEcgDevice.h"
 
@@ -24,7 +25,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,6 +364,119 @@ TEST_F(SerialEcgStartup, ProbeAnsweredButStartupFailsIsNotStarted) {
         EXPECT_EQ(device.Open(nullptr), 1);
         EXPECT_EQ(device.Close(), 1);
     }
+}
+
+TEST_F(SerialEcgStartup, PortFailingDuringStartupEndsItWithinItsTimeout) {
+    FakeSerialDevice unit;
+    ASSERT_TRUE(unit.Ok());
+    unit.MapCom(3);
+    unit.Start([](FakeSerialDevice& d) {
+        if (!d.WaitFor("Q", 5000))
+            return;
+        d.Write(kProbeReply);  // the probe
+        if (d.WaitFor("Q", 5000))
+            d.HangUp();  // the adapter is pulled as the start-up begins
+    });
+
+    CSerialEcgDevice device;
+    ASSERT_EQ(device.Open(nullptr), 1);
+    const uint32_t before = clock.clock.TickCount();
+    auto started = std::async(std::launch::async, [&] { return device.Start(); });
+    // A reader that spins on the failed port never lets the answer timeout pass.
+    const bool ended = started.wait_for(3s) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the start-up does not wait between failed reads";
+    if (!ended)
+        clock.clock.Advance(5000);
+    EXPECT_EQ(started.get(), 0);
+    EXPECT_GE(clock.clock.TickCount() - before, 1000u);
+    EXPECT_EQ(device.GetError(), CSerialEcgDevice::ERROR_PORT);
+    EXPECT_EQ(device.GetErrorText(), "Command error");
+    EXPECT_FALSE(device.IsRunning());
+    EXPECT_FALSE(device.IsOpened());
+}
+
+namespace {
+// Fake ticks at which the unit received each "T" and each keep-alive "A"
+// between the n-th start command and the "Z" after it; every byte received.
+struct CommandLog {
+    std::mutex lock;
+    std::string bytes;
+    std::vector<std::vector<uint32_t>> ticks, keepAlives;  // one list per start command
+};
+
+void RunLoggingUnit(FakeSerialDevice& d, FakeClock& clock, CommandLog& log) {
+    char buf[64];
+    bool running = false;  // between a start command and "Z"
+    while (!d.Stopping()) {
+        int n = d.Read(buf, sizeof buf, 5);
+        if (n < 0)
+            return;
+        const uint32_t now = clock.TickCount();
+        std::lock_guard<std::mutex> guard(log.lock);
+        for (int i = 0; i < n; ++i) {
+            log.bytes += buf[i];
+            if (buf[i] == 'Q')
+                d.Write(kProbeReply);
+            else if (buf[i] == 'M')
+                d.Write(kUnitNumberReply);
+            else if (buf[i] == '\x82' && log.bytes.size() >= 3 && log.bytes.compare(log.bytes.size() - 3, 3, kStartCommand) == 0) {
+                log.ticks.push_back({now});  // the start command's own time first
+                log.keepAlives.push_back({});
+                running = true;
+            } else if (buf[i] == 'Z')
+                running = false;
+            else if (buf[i] == 'T' && running)
+                log.ticks.back().push_back(now);
+            else if (buf[i] == 'A' && running)
+                log.keepAlives.back().push_back(now);
+        }
+    }
+}
+}  // namespace
+
+TEST_F(SerialEcgStream, KeepAliveAndTickOnceASecond) {
+    FakeSerialDevice unit;
+    ASSERT_TRUE(unit.Ok());
+    unit.MapCom(3);
+    CommandLog log;
+    unit.Start([&](FakeSerialDevice& d) { RunLoggingUnit(d, clock.clock, log); });
+    clock.clock.SetRealSleep(2000);  // a 10 ms loop pass takes 2 ms
+    clock.clock.SetTick(100000);
+
+    auto runFor = [&](CSerialEcgDevice& device, uint32_t fakeMs) {
+        const uint32_t until = clock.clock.TickCount() + fakeMs;
+        ASSERT_EQ(device.Start(), 1);
+        ASSERT_TRUE(WaitUntil([&] { return clock.clock.TickCount() >= until; }, 10000ms));
+        EXPECT_EQ(device.Stop(), 1);
+    };
+    CSerialEcgDevice device;
+    ASSERT_EQ(device.Open(nullptr), 1);
+    runFor(device, 5500);
+    clock.clock.Advance(3000);  // a second start, long after the last tick
+    runFor(device, 1500);
+    EXPECT_EQ(device.Close(), 1);
+    unit.Stop();
+
+    std::lock_guard<std::mutex> guard(log.lock);
+    // "A" 0xAA goes out with "M" and again at once before the start command.
+    const std::string startup = std::string("QMA\xAA") + "A\xAA" + kStartCommand;
+    EXPECT_EQ(log.bytes.substr(0, 2 + startup.size()), "QZ" + startup);
+    ASSERT_EQ(log.ticks.size(), 2u);
+    // First run: the tick goes out a second after the main loop began, then
+    // once a second; a keep-alive more than a second after the previous one.
+    const std::vector<uint32_t>& ticks = log.ticks[0];
+    ASSERT_GE(ticks.size(), 5u) << "start command and at least four ticks";
+    for (size_t i = 1; i < ticks.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(ticks[i] - ticks[i - 1]), 1000.0, 60.0) << "tick " << i;
+    std::vector<uint32_t> alive = log.keepAlives[0];
+    alive.insert(alive.begin(), ticks[0]);
+    ASSERT_GE(alive.size(), 5u);
+    for (size_t i = 1; i < alive.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(alive[i] - alive[i - 1]), 1010.0, 60.0) << "keep-alive " << i;
+    // Second run: the time of the last tick is the process's, so the first
+    // tick goes out on the first pass.
+    ASSERT_GE(log.ticks[1].size(), 2u);
+    EXPECT_LT(log.ticks[1][1] - log.ticks[1][0], 60u);
 }
 
 TEST_F(SerialEcgStop, StopAndCloseInEveryOrder) {
