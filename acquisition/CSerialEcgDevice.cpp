@@ -272,14 +272,15 @@ void CSerialEcgDevice::GetStatus(EcgUnitStatus& status) const {
 }
 
 std::string CSerialEcgDevice::GetErrorText() const {
-    switch (m_error.load()) {
-    case ERROR_NONE: {
-        EcgUnitStatus status;
-        GetStatus(status);
-        return FormatText("ID = %d Version = %d", status.firstValue, status.secondValue);
-    }
-    case ERROR_NOT_FOUND:
-        return m_portName.empty() ? "COM-port is not found" : m_portName + " is not found";
+    EcgUnitStatus status;
+    GetStatus(status);
+    return ErrorText(m_error.load(), m_portName, status);
+}
+
+std::string CSerialEcgDevice::ErrorText(int code, const std::string& portName, const EcgUnitStatus& status) {
+    switch (code) {
+    case ERROR_NONE: return FormatText("ID = %d Version = %d", status.firstValue, status.secondValue);
+    case ERROR_NOT_FOUND: return portName.empty() ? "COM-port is not found" : portName + " is not found";
     case ERROR_PORT: return "Command error";
     case ERROR_TIMEOUT: return "Ventiq is not found (timeout).";
     default: return "Unknown";

@@ -84,6 +84,9 @@ public:
     int GetPortNumber() const { return m_portNumber; }
     /// The finder's text for the current error code.
     std::string GetErrorText() const;
+    /// The text of one error code: for 0 the unit's id and version from
+    /// status, for 1 the port name given to Open; "Unknown" outside 0..3.
+    static std::string ErrorText(int code, const std::string& portName, const EcgUnitStatus& status);
 
     /// MainProgram: Stop checks the thread every 100 ms, 100 times, before it
     /// joins; Finder: Stop joins at once.

@@ -207,8 +207,8 @@ float CSerialPulseDevice::GetCopy(int channel, int index) const {
     return m_copies[c][index];
 }
 
-std::string CSerialPulseDevice::GetErrorText() const {
-    switch (m_error.load()) {
+std::string CSerialPulseDevice::ErrorText(int code) {
+    switch (code) {
     case ERROR_NONE: return "";
     case ERROR_NOT_FOUND: return "Unable to initialize a serial port(0).";
     case ERROR_NO_DATA: return "No valid data coming from the device.";

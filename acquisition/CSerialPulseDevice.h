@@ -83,7 +83,9 @@ public:
     int GetFullScale() const { return m_fullScale; }
     int GetPortNumber() const { return m_portNumber; }
     /// The finder's text for the current error code.
-    std::string GetErrorText() const;
+    std::string GetErrorText() const { return ErrorText(m_error.load()); }
+    /// The text of one error code ("" for 0, "Unknown" outside 0..5).
+    static std::string ErrorText(int code);
 
 private:
     int OpenPort(const char* port);

@@ -12,6 +12,7 @@
 //   SerialEcgStartup.*  a unit that answers the probe but fails the start-up, or
 //                       whose port fails during it
 //   SerialEcgStop.*     Stop/Close orders, both profiles, hang-up mid-run
+//   SerialEcgErrorText.* the finder's text of every error code
 #include "CSerialEcgDevice.h"
 
 #include "FakeClock.h"
@@ -547,4 +548,23 @@ TEST_F(SerialEcgStop, HangUpMidRunReportsErrorAndStopReturns) {
     EXPECT_EQ(device.Stop(), 1);
     EXPECT_LT(SteadyClock::now() - t0, 1s);
     EXPECT_EQ(device.Close(), 1);
+}
+
+TEST(SerialEcgErrorText, EveryCodeHasItsText) {
+    EcgUnitStatus status;
+    status.firstValue = 3;
+    status.secondValue = 17;
+    struct Case { int code; const char* port; const char* text; };
+    const Case cases[] = {
+        {0, "", "ID = 3 Version = 17"},
+        {1, "", "COM-port is not found"},
+        {1, "COM3", "COM3 is not found"},
+        {2, "", "Command error"},
+        {3, "COM3", "Ventiq is not found (timeout)."},
+        {4, "", "Unknown"},
+        {5, "", "Unknown"},
+        {-1, "", "Unknown"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSerialEcgDevice::ErrorText(c.code, c.port, status), c.text) << c.code << " " << c.port;
 }

@@ -10,6 +10,7 @@
 //   SerialPulseStream.*  values and beat intervals through the rings, variant
 //                        mode's filter, a burst of 600 values between polls
 //   SerialPulseStop.*    hang-up mid-run, a quiet line: Stop still returns
+//   SerialPulseErrorText.* the finder's text of every error code
 #include "CSerialPulseDevice.h"
 
 #include "FakeSerialDevice.h"
@@ -291,4 +292,17 @@ TEST_F(SerialPulseStop, HangUpMidRunReportsErrorAndStopReturns) {
     EXPECT_EQ(device.Stop(), 1);
     EXPECT_LT(SteadyClock::now() - t0, 1s);
     EXPECT_EQ(device.Close(), 1);
+}
+
+TEST(SerialPulseErrorText, EveryCodeHasItsText) {
+    const char* const texts[] = {"",
+                                 "Unable to initialize a serial port(0).",
+                                 "No valid data coming from the device.",
+                                 "Unable to initialize a serial port(1).",
+                                 "Unable to initialize a serial port(2).",
+                                 "Unable to initialize a serial port(3)."};
+    for (int code = 0; code < 6; ++code)
+        EXPECT_EQ(CSerialPulseDevice::ErrorText(code), texts[code]) << code;
+    for (int code : {-1, 6, 99})
+        EXPECT_EQ(CSerialPulseDevice::ErrorText(code), "Unknown") << code;
 }
