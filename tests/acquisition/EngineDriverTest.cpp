@@ -62,7 +62,9 @@ TEST(EngineEcgDriver, BothKindsRecord60Seconds) {
         ScriptedOperator op;
         CDataSource ds;
         ASSERT_TRUE(ds.OpenDevice(kind, 6));
+        const uint64_t sleptBeforeStart = fc.clock.SleptMs();
         ds.StartCollectData(false);
+        EXPECT_EQ(fc.clock.SleptMs() - sleptBeforeStart, 10u * 55);  // ten reads dropped, 55 ms apart
         EXPECT_EQ(ds.GetSampleRate(), 256);
         EXPECT_EQ(ds.GetSignalData().displayMin, -2000);
         EXPECT_EQ(ds.GetSignalData().displayMax, 2000);
@@ -179,6 +181,39 @@ TEST(EnginePulseDll, SecondLibraryCountsBeatsByTheirCounter) {
         EXPECT_EQ(ds.GetBeatTimes()[i] - ds.GetStartTick(), uint32_t(ds.GetBeatPositions()[i] + 1) * 16) << i;
     }
     ExpectVerdictWithSuffix(ds, "(PPG device)");
+}
+
+TEST(EnginePulseDll, BeatsOfOneReadAreSpreadOverItsSamples) {
+    // Every fifth read brings two beats; each read brings 8 driver values, of
+    // which 4 are taken. Beat j of B lies at P + j x K / B: P and P + 2.
+    FakeDriverEnv drivers("pulse_no_SetGainFactor",
+                          "rate0=124;n0=8;n1=0,0,0,0,2;n2=0,0,0,0,2;v1=800,820,790,810;v2=2,3,4,5,6,7");
+    ScopedFakeClock fc;
+    ScriptedOperator op;
+    CDataSource ds;
+    ASSERT_TRUE(ds.OpenDevice(DEVICE_PULSE_DLL, 6));
+    ds.StartCollectData(false);
+    const uint32_t start = ds.GetStartTick();
+    RunFor(fc.clock, {&ds}, 16 * 50);
+    ds.StopCollectData();
+    ds.CloseDevice();
+
+    ExpectConsistentRecording(ds);
+    EXPECT_EQ(ds.GetSignal().size(), 50u * 4);
+    const auto& raw = ds.GetRawRRIntervals();
+    const auto& pos = ds.GetBeatPositions();
+    const auto& times = ds.GetBeatTimes();
+    ASSERT_EQ(raw.size(), 20u);  // two beats in each of ten reads
+    const int16_t intervals[] = {800, 820, 790, 810};
+    for (size_t i = 0; i < raw.size(); i += 2) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(raw[i], intervals[i % 4]);
+        EXPECT_EQ(raw[i + 1], intervals[(i + 1) % 4]);
+        const uint32_t poll = (times[i] - start) / 16 - 1;  // 0-based poll of the read
+        EXPECT_EQ(times[i + 1], times[i]);                   // one tick for the read's beats
+        EXPECT_EQ(pos[i], int32_t(poll * 4));                // P: the samples before the read
+        EXPECT_EQ(pos[i + 1], int32_t(poll * 4 + 2));        // P + 1 x 4 / 2
+    }
 }
 
 TEST(EnginePulseDll, FirstLibraryCalibratesThenRecords) {

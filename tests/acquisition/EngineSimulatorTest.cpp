@@ -251,6 +251,9 @@ TEST(EngineVerdict, PacedBreathingOutsideItsBand) {
         {MODE_BREATHING, 0.091f, false, text + "(1.00 0.09)"},
         {MODE_BREATHING, 0.109f, false, text + "(1.00 0.11)"},
         {MODE_BREATHING, 0.1f, true, "Test is completed. The quality of test data is good, so the data is acceptable. Thank you. (1.00 0.10)"},
+        // the band's lower edge is inside it
+        {MODE_BREATHING, 0.092f, true, "Test is completed. The quality of test data is good, so the data is acceptable. Thank you. (1.00 0.09)"},
+        {MODE_BREATHING, 0.1075f, true, "Test is completed. The quality of test data is good, so the data is acceptable. Thank you. (1.00 0.11)"},
         {MODE_STANDING, 0.05f, true, "Test is completed. The quality of test data is good, so the data is acceptable. Thank you. (1.00 0.05)"},
     };
     ScopedFakeClock fc;
@@ -470,7 +473,19 @@ TEST(EngineControl, KindsWithoutADevice) {
         int kind;
         int16_t lo, hi, rate;
     };
-    const Case cases[] = {{6, -2000, 2000, 0}, {7, -5, 5, 500}, {10, -5, 5, 500}};
+    // Device kinds whose device is absent still take their range and rate;
+    // the pulse sensor's are those of its second library.
+    const Case cases[] = {{6, -2000, 2000, 0},
+                          {7, -5, 5, 500},
+                          {10, -5, 5, 500},
+                          {DEVICE_SERIAL_PULSE, 0, 1000, 62},
+                          {DEVICE_ECG_DRIVER_A, -2000, 2000, 256},
+                          {DEVICE_SERIAL_ECG, 0, 1023, 250},
+                          {DEVICE_PULSE_DLL, -127, 128, 240},
+                          {DEVICE_ECG_DRIVER_B, -2000, 2000, 256}};
+    ScopedEnv env;
+    env.HideComPorts();
+    env.Set("TAVIMO_DRIVER_DIR", testenv::WorkDir());  // no driver library there
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         ScopedFakeClock fc;

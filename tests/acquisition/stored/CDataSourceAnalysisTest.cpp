@@ -65,6 +65,9 @@ TEST_F(Resting, ExcludedBeatsChangeResultsAsTheRebuildPredicts) {
     EXPECT_EQ(source.GetRRIntervals(), rebuilt);
     EXPECT_EQ(source.SavedRRIntervals, rr);
     EXPECT_EQ(source.GetBeatTimes().size(), n - 2);
+    // an excluded beat keeps its time: |position| x 1000 / rate
+    EXPECT_EQ(source.GetBeatTimes()[40], static_cast<uint32_t>(-beats.positions[40]) * 1000u / kRate);
+    EXPECT_EQ(source.GetBeatTimes()[101], static_cast<uint32_t>(-beats.positions[101]) * 1000u / kRate);
     const DirectAnalysis direct = AnalyseDirectly(rebuilt, 300);
     ExpectSameResults(source.GetHrvResults(), direct.results);
     EXPECT_NE(source.GetHrvResults()[HRV_SDNN], AnalyseDirectly(rr, 300).results[HRV_SDNN]);
@@ -276,6 +279,26 @@ TEST_F(Marks, ExcludeArtifactsMarksTheFlaggedBeatAndRebuilds) {
     EXPECT_EQ(source.GetRRIntervals(), InterpolateExcludedBeats(rr, marks));
     EXPECT_LT(source.GetRRIntervals()[bad], 1100);
     EXPECT_EQ(source.SavedRRIntervals, rr);
+}
+
+TEST_F(Marks, ExcludeArtifactsIncludesAFlaggedBeatThatWasExcluded) {
+    // The first beat keeps its interval even when excluded, so the test can
+    // flag it again: its mark is turned back; the new artifact gets one.
+    std::vector<int16_t> rr = BreathingIntervals(120, 1000, 30);
+    const size_t bad = 50;
+    rr[0] = 1900;
+    rr[bad] = 1900;
+    StoredBeats beats = BeatsAt(rr, kRate);
+    beats.positions[0] = -beats.positions[0];
+    ASSERT_NE(beats.positions[0], 0);
+    const int id = Store(beats, PROTOCOL_RESTING, PART_BASELINE, 46000.5, 120);
+    ASSERT_TRUE(source.AnalyseTestData(id, 0));
+
+    ASSERT_TRUE(source.ExcludeArtifacts());
+    const std::vector<int32_t>& marks = source.GetBeatPositions();
+    EXPECT_EQ(marks[0], -beats.positions[0]);
+    EXPECT_EQ(marks[bad], -beats.positions[bad]);
+    EXPECT_EQ(source.GetRRIntervals(), InterpolateExcludedBeats(rr, marks));
 }
 
 TEST_F(Marks, ExcludeArtifactsWithoutArtifactsChangesNothing) {
