@@ -8,6 +8,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -242,12 +243,13 @@ Size DeviceContext::GetTextExtent(const std::string& text) const {
 }
 
 TextMetrics DeviceContext::GetTextMetrics() const {
-    const QFontMetrics fm(Font(), m_device);
+    const QFont font = Font();
+    const QFontMetrics fm(font, m_device);
     TextMetrics tm;
     tm.ascent = fm.ascent();
     tm.descent = fm.descent();
     tm.height = tm.ascent + tm.descent;
-    tm.aveCharWidth = fm.averageCharWidth();
+    tm.aveCharWidth = static_cast<int>(std::lround(AverageCharWidth(font, m_device)));
     tm.maxCharWidth = fm.maxWidth();
     tm.externalLeading = fm.leading();
     return tm;

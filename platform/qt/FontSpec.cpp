@@ -48,6 +48,16 @@ int PixelSizeForCell(const FontSpec& spec, int cell, const QPaintDevice* device)
 
 }  // namespace
 
+double AverageCharWidth(const QFont& font, const QPaintDevice* device) {
+    // Per mille weights of 'a' to 'z', then of the space.
+    static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6,  35, 20, 56,
+                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3,  18, 2,  166};
+    const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    double sum = kWeights[26] * fm.horizontalAdvance(QChar(' '));
+    for (int i = 0; i < 26; ++i) sum += kWeights[i] * fm.horizontalAdvance(QChar('a' + i));
+    return sum / 1000.0;
+}
+
 QString ResolveFamily(const std::string& face) {
     static const QHash<QString, QString> substitutes = {
         {"arial", "Liberation Sans"},          {"helvetica", "Liberation Sans"},
@@ -79,8 +89,7 @@ QFont ResolveFont(const FontSpec& spec, const QPaintDevice* device) {
     QFont font = BaseFont(spec, pixelSize);
 
     if (spec.width > 0) {
-        const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-        const double natural = fm.averageCharWidth();
+        const double natural = AverageCharWidth(font, device);
         if (natural > 0) {
             const int stretch = static_cast<int>(std::lround(spec.width * 100.0 / natural));
             font.setStretch(std::clamp(stretch, 1, 4000));

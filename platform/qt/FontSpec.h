@@ -7,7 +7,7 @@
 // "Courier New" to Liberation Mono and "Times New Roman" to Liberation Serif,
 // which have the same metrics. ResolveFont picks the pixel size whose cell
 // height (ascent + descent) matches the height, and a horizontal stretch whose
-// average character width matches the width. UI thread only (Qt fonts).
+// average character width (AverageCharWidth) matches the width. UI thread only (Qt fonts).
 #ifndef TAVIMO_PLATFORM_QT_FONTSPEC_H
 #define TAVIMO_PLATFORM_QT_FONTSPEC_H
 
@@ -28,6 +28,12 @@ struct FontSpec {
     bool underline = false;
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
+
+/// Average character width of a font in device pixels: the width of lower-
+/// case text and spaces weighted by their frequency in English, the average
+/// that the fonts' own tables carried before they switched to averaging all
+/// glyphs (which Qt reports, and which is a quarter wider for these faces).
+double AverageCharWidth(const QFont& font, const QPaintDevice* device = nullptr);
 
 /// The installed family that stands for a face name ("Arial" -> "Liberation Sans").
 QString ResolveFamily(const std::string& face);

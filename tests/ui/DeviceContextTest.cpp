@@ -184,6 +184,38 @@ TEST(Fonts, CellHeightAndAverageWidthMatchTheDescription) {
     EXPECT_EQ(ResolveFamily("Courier New"), "Liberation Mono");
 }
 
+TEST(Fonts, AverageWidthIsTheLowerCaseAverageAndSqueezesOnlyThatMuch) {
+    // The average width is that of lower-case text (the older font tables'
+    // average, which "Arial" and its metric twin agree on), not the average
+    // over all glyphs: described widths then narrow the text only a little.
+    struct Natural {
+        FontSpec font;
+        int average;  // px, with the face's own proportions
+    };
+    const Natural cases[] = {
+        {{"Arial", 20, 0, 700}, 9},
+        {{"Arial", 15, 0, 700}, 6},
+        {{"Arial", 19, 0, 700}, 8},
+        {{"Arial", 16, 0, 400}, 6},
+        {{"Courier New", 50, 0, 400}, 26},
+    };
+    QImage image = Canvas(10, 10);
+    DeviceContext dc(&image);
+    const std::string text = "the quick brown fox jumps over the lazy dog";
+    for (const Natural& c : cases) {
+        dc.SelectFont(c.font);
+        EXPECT_EQ(dc.GetTextMetrics().aveCharWidth, c.average) << c.font.face << " " << c.font.height;
+        const double natural = dc.GetTextExtent(text).cx;
+        FontSpec narrow = c.font;
+        narrow.width = c.average - 1;
+        dc.SelectFont(narrow);
+        const double squeezed = dc.GetTextExtent(text).cx;
+        // A width one pixel below the natural average narrows the text by
+        // about that share.
+        EXPECT_NEAR(squeezed / natural, (c.average - 1.0) / c.average, 0.07) << c.font.face << " " << c.font.height;
+    }
+}
+
 TEST(Text, DrawTextAlignsInTheRectangle) {
     const Rect box{10, 5, 150, 35};
     for (unsigned format : {0x24u, 0x25u, 0x26u}) {
