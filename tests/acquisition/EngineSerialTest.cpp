@@ -196,16 +196,19 @@ TEST(EngineSerialPulse, Records60SecondsOfFrames) {
     // The unit reports the last beat interval in every frame (one per 16 ms).
     const int pattern[] = {780, 820, 800, 840, 760, 810};
     std::vector<int> reported;
+    std::vector<size_t> reportedFrom;  // first frame that carries each interval
     pc.clock.Freeze(true);
     // Beat b is reported pattern[b % 6] ms after beat b - 1.
     int beat = 0, current = pattern[0], untilNextMs = pattern[1];
     reported.push_back(current);
+    reportedFrom.push_back(0);
     size_t k = 0;
     for (uint32_t t = 0; t < 60000; t += 16, ++k) {
         if ((untilNextMs -= 16) <= 0) {
             current = pattern[++beat % 6];
             untilNextMs += pattern[(beat + 1) % 6];
             reported.push_back(current);
+            reportedFrom.push_back(k);
         }
         pc.clock.Advance(16);
         const size_t before = ds.GetSignal().size();
@@ -236,7 +239,8 @@ TEST(EngineSerialPulse, Records60SecondsOfFrames) {
     for (size_t i = 0; i < raw.size(); ++i) EXPECT_EQ(raw[i], reported[i]) << i;
     const auto& times = ds.GetBeatTimes();
     for (size_t i = 1; i < raw.size(); ++i) EXPECT_NEAR(double(times[i] - times[i - 1]), raw[i], 16.0) << i;
-    // Each beat sits at the sample of the frame that brought it.
-    for (size_t i = 0; i < raw.size(); ++i) EXPECT_LT(size_t(ds.GetBeatPositions()[i]), sig.size());
+    // Each beat sits at the sample of the frame that brought it: the
+    // eleventh frame of its interval, when the filter lets the value through.
+    for (size_t i = 0; i < raw.size(); ++i) EXPECT_EQ(size_t(ds.GetBeatPositions()[i]), reportedFrom[i] + 10) << i;
     ExpectVerdictWithSuffix(ds, "(PPG device)");
 }
