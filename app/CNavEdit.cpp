@@ -61,15 +61,24 @@ void CNavEdit::SetLimitText(int characters) {
 
 QWidget* CNavEdit::Editor() const { return m_line ? static_cast<QWidget*>(m_line) : m_text; }
 
+namespace {
+bool IsBackTab(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
+}
+}  // namespace
+
 void CNavEdit::ReportChange() {
     if (NavControlOwner* owner = FindNavOwner(this)) owner->OnEditChange();
 }
 
 bool CNavEdit::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && watched == Editor()) {
-        if (ReportNavKey(this, m_orderId, *static_cast<QKeyEvent*>(e), false) && m_line) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (ReportNavKey(this, m_orderId, *key, false) && (m_line || IsBackTab(*key))) {
+            // The single-line edit has no use for the key, the multi-line box
+            // none for Shift+Tab, which Qt would turn into a focus move.
             e->accept();
-            return true;  // the single-line edit has no use for the key
+            return true;
         }
     } else if (e->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(e);

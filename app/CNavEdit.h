@@ -4,7 +4,8 @@
 // a borderless multi-line box. Tab and Enter report the control order id
 // forwards, Shift+Tab backwards (NavControlOwner::OnControlKey). A single-
 // line edit then keeps the key from moving Qt's focus; a multi-line box also
-// takes the key itself (Enter starts a new line, Tab inserts a tab). Every
+// takes Tab and Enter itself (Enter starts a new line, Tab inserts a tab)
+// and keeps Shift+Tab from moving the focus. Every
 // change the operator makes reports OnEditChange (text set by code reports
 // nothing). A left button release reports OnLButtonUp in the control's own
 // coordinates, then reaches the edit. UI thread only.

@@ -109,6 +109,14 @@ TEST_F(NavFixture, MultiLineBoxReportsEnterAndStillTakesIt) {
     ASSERT_EQ(owner.keys.size(), 1u);
     EXPECT_EQ(owner.keys[0], std::make_pair(0, true));
     EXPECT_EQ(memo->GetText(), "ab\nc");
+    // Tab goes into the text; neither Tab nor Shift+Tab moves the focus.
+    QTest::keyClick(memo->Editor(), Qt::Key_Tab);
+    QTest::keyClick(memo->Editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(owner.keys.size(), 3u);
+    EXPECT_EQ(owner.keys[1], std::make_pair(0, true));
+    EXPECT_EQ(owner.keys[2], std::make_pair(0, false));
+    EXPECT_TRUE(memo->Editor()->hasFocus());
+    EXPECT_EQ(memo->GetText(), "ab\nc\t");
 }
 
 TEST_F(NavFixture, OperatorChangesNotifyAndCodeChangesDoNot) {
