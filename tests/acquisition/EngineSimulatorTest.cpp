@@ -351,8 +351,10 @@ TEST(EngineControl, PollTimerStartsOnceAndStops) {
     auto& ds = run.ds;
     auto& fc = run.fc;
     ds.SetPollTimer(&timer);
+    ds.m_qualityScore = 7.0f;  // the last part's score
     ds.StartCollectData(false);
     EXPECT_FALSE(timer.IsRunning());
+    EXPECT_EQ(ds.m_qualityScore, 0.0f);
     ds.StartCollectData(true);
     ds.StartCollectData(true);
     EXPECT_EQ(timer.starts, 1);
