@@ -13,12 +13,20 @@ SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
 
 std::unique_ptr<DeviceContext> SurfaceWidget::GetDC() {
     FitSurface();
-    auto dc = std::make_unique<DeviceContext>(&m_surface);
+    // An image takes one painter at a time: every open context borrows it.
+    if (!m_painter) m_painter = std::make_unique<QPainter>(&m_surface);
+    ++m_openContexts;
+    auto dc = std::make_unique<DeviceContext>(*m_painter);
     QPointer<SurfaceWidget> self(this);
     dc->SetReleaseHook([self] {
-        if (self) self->update();
+        if (self) self->ReleaseDC();
     });
     return dc;
+}
+
+void SurfaceWidget::ReleaseDC() {
+    if (m_openContexts > 0 && --m_openContexts == 0) m_painter.reset();
+    update();
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
@@ -33,7 +41,7 @@ void SurfaceWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void SurfaceWidget::FitSurface() {
-    if (size() == m_surface.size() || width() <= 0 || height() <= 0) return;
+    if (m_painter || size() == m_surface.size() || width() <= 0 || height() <= 0) return;
     QImage next(size(), QImage::Format_RGB32);
     next.fill(Qt::white);
     QPainter p(&next);

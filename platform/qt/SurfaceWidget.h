@@ -4,7 +4,10 @@
 // at any time, not only while Qt asks for a paint. The widget keeps its client
 // area as an RGB32 image of its size; GetDC gives a DeviceContext on that
 // image, and releasing the context schedules the widget's repaint, which
-// copies the image to the screen. Resizing keeps the top-left content. Child
+// copies the image to the screen. Several contexts may be open at once (a
+// paint and the graphs it redraws); they share one painter, each with its
+// own drawing state, and are released in the reverse order of GetDC.
+// Resizing keeps the top-left content. Child
 // widgets (edits, lists, the status line) lie over the image as usual.
 // UI thread only.
 #ifndef TAVIMO_PLATFORM_QT_SURFACEWIDGET_H
@@ -13,6 +16,7 @@
 #include "DeviceContext.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <memory>
@@ -32,10 +36,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    /// Makes the image the widget's size (a hidden widget gets no resize events).
+    /// Makes the image the widget's size (a hidden widget gets no resize
+    /// events); not while contexts are open.
     void FitSurface();
+    void ReleaseDC();
 
     QImage m_surface;
+    std::unique_ptr<QPainter> m_painter;  // while contexts are open
+    int m_openContexts = 0;
 };
 
 #endif

@@ -9,7 +9,9 @@
 //   Text.*       alignment, opaque background, escapement 900
 //   Blt.*        copy/AND/OR on an image; AND/OR on a device without raster ops
 //   Printer.*    a PDF page counts in device pixels and fonts are sized in them
+//   Surface.*    a window's contexts: nested ones draw too
 #include "DeviceContext.h"
+#include "SurfaceWidget.h"
 
 #include <QDir>
 #include <QImage>
@@ -352,6 +354,39 @@ TEST(Blt, StateIsSavedAndRestored) {
     EXPECT_EQ(dc.CurrentPen(), Pen{});
     EXPECT_EQ(dc.SetTextColor(0), 0u);
     EXPECT_EQ(dc.CurrentPosition(), (Point{0, 0}));
+}
+
+TEST(Surface, NestedContextsOfOneWindowAllDraw) {
+    // A paint composes the window on one context while the graphs and the
+    // status text take contexts of the same window of their own.
+    SurfaceWidget window;
+    window.resize(30, 20);
+    {
+        auto outer = window.GetDC();
+        outer->FillRect({0, 0, 10, 10}, RgbColor(255, 0, 0));
+        {
+            auto inner = window.GetDC();
+            inner->SelectPen({PenStyle::Dot, 1, kBlack});
+            inner->FillRect({10, 0, 20, 10}, RgbColor(0, 255, 0));
+        }
+        outer->FillRect({20, 0, 30, 10}, RgbColor(0, 0, 255));
+        EXPECT_EQ(outer->CurrentPen(), Pen{});  // the inner selection stays with the inner context
+        auto third = window.GetDC();
+        third->FillRect({0, 10, 30, 20}, kBlack);
+    }
+    const QImage& s = window.Surface();
+    EXPECT_EQ(s.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(s.pixel(15, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(s.pixel(25, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(s.pixel(15, 15), qRgb(0, 0, 0));
+    window.resize(40, 20);
+    {
+        auto dc = window.GetDC();
+        dc->FillRect({30, 0, 40, 20}, RgbColor(0, 255, 0));
+    }
+    EXPECT_EQ(window.Surface().size(), QSize(40, 20));
+    EXPECT_EQ(window.Surface().pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(window.Surface().pixel(35, 5), qRgb(0, 255, 0));
 }
 
 }  // namespace
