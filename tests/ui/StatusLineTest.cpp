@@ -4,6 +4,7 @@
 //   Text.*       text drawn over the background; empty text shows the plain background
 //   Progress.*   geometry, second create removes, 16-bit range, stepping, destroy
 #include "CStatusLine.h"
+#include "DeviceContext.h"
 #include "Resources.h"
 
 #include <QProgressBar>
@@ -40,6 +41,15 @@ TEST_F(StatusFixture, TextIsDrawnAndEmptyTextRestoresTheBackground) {
         for (int x = 2; x < 300; ++x) dark += qGray(text.pixel(x, y)) < 80;
     EXPECT_GT(dark, 200);
     EXPECT_EQ(text.pixel(2, 40), plain.pixel(2, 40));  // nothing below the text line
+    // Exactly the text at (2, 2) in "Arial" 20/8 bold, black and transparent.
+    QImage want = plain.copy();
+    {
+        DeviceContext dc(&want);
+        dc.SelectFont(FontSpec{"Arial", 20, 8, 700});
+        dc.SetBkMode(BkMode::Transparent);
+        dc.TextOut(2, 2, "System initialization. Please wait ...");
+    }
+    EXPECT_EQ(text, want);
     line->SetStatusText(" ");
     EXPECT_EQ(Shot(), plain);
 }
