@@ -195,6 +195,11 @@ int CSerialPulseDevice::GetBeatIntervalAt(int index) {
     int value = m_channels[1].ReadValue(index);
     if (m_variant) {
         m_filter.Feed(static_cast<float>(value));
+        // Until a value has held steady the filter's output is only its
+        // placeholder (1000 units: 31 ms with frames, 500 ms with pairs), no
+        // interval the unit reported.
+        if (!m_filter.HasOutput())
+            return 0;
         value = static_cast<int>(m_filter.Value());
     }
     return value * 2048 / m_fullScale;

@@ -11,6 +11,8 @@ void CStableValueFilter::Feed(float x) {
         m_candidate = x;
         m_runCount = 1;
     }
-    if (m_runCount > m_limit)
+    if (m_runCount > m_limit) {
         m_output = x;
+        m_hasOutput = true;
+    }
 }

@@ -152,8 +152,10 @@ TEST(StableValueFilter, NeedsMoreThanTenEqualValues) {
     for (int i = 0; i < 10; ++i)
         filter.Feed(800.0f);
     EXPECT_EQ(filter.Value(), 1000.0f);
+    EXPECT_FALSE(filter.HasOutput());
     filter.Feed(800.0f);
     EXPECT_EQ(filter.Value(), 800.0f);
+    EXPECT_TRUE(filter.HasOutput());
     // A different value restarts the run; the output holds meanwhile.
     for (int i = 0; i < 10; ++i)
         filter.Feed(i % 2 ? 700.0f : 900.0f);  // ends on 700

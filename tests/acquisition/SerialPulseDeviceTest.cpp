@@ -198,35 +198,49 @@ TEST_F(SerialPulseStream, PairsThroughTheRings) {
     EXPECT_EQ(device.Close(), 1);
 }
 
-TEST_F(SerialPulseStream, FramesInVariantModeFilterBeatIntervals) {
-    FakeSerialDevice unit;
-    ASSERT_TRUE(unit.Ok());
-    unit.MapCom(4);
-    PulseStream stream;
-    stream.framing = PULSE_FRAMING_FRAMES;
-    stream.beatValue = 25600;  // 25600 x 2048 / 65535 = 800 ms
-    unit.Start([stream](FakeSerialDevice& d) { RunPulseUnit(d, stream, nullptr, 6); });
+TEST_F(SerialPulseStream, VariantModeFilterBeatIntervals) {
+    struct Case {
+        PulseFraming framing;
+        int beatValue;  // x 2048 / full scale = 800 ms
+        int fullScale;
+        int port;
+    };
+    const Case cases[] = {
+        {PULSE_FRAMING_FRAMES, 25600, 65535, 4},
+        {PULSE_FRAMING_PAIRS, 1600, 4096, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framing == PULSE_FRAMING_FRAMES ? "frames" : "pairs");
+        FakeSerialDevice unit;
+        ASSERT_TRUE(unit.Ok());
+        unit.MapCom(c.port);
+        PulseStream stream;
+        stream.framing = c.framing;
+        stream.beatValue = c.beatValue;
+        unit.Start([stream](FakeSerialDevice& d) { RunPulseUnit(d, stream, nullptr, 6); });
 
-    CSerialPulseDevice device;
-    device.SetVariant();
-    ASSERT_EQ(device.Open(nullptr), 1);
-    EXPECT_EQ(device.GetPortNumber(), 4);
-    EXPECT_EQ(device.GetFraming(), PULSE_FRAMING_FRAMES);
-    ASSERT_EQ(device.Start(), 1);
-    EXPECT_EQ(device.GetFullScale(), 65535);
+        CSerialPulseDevice device;
+        device.SetVariant();
+        ASSERT_EQ(device.Open(nullptr), 1);
+        EXPECT_EQ(device.GetPortNumber(), c.port);
+        EXPECT_EQ(device.GetFraming(), c.framing);
+        ASSERT_EQ(device.Start(), 1);
+        EXPECT_EQ(device.GetFullScale(), c.fullScale);
 
-    Polled got;
-    Collect(device, 600, got);
-    ASSERT_GE(got.raw.size(), 600u);
-    serialtest::ExpectConsecutive(got.raw, 16, 16384);
-    // The filter passes 800 only after more than ten equal values; until
-    // then its starting output, 1000, gives 1000 x 2048 / 65535 = 31.
-    ASSERT_GE(got.beats.size(), 20u);
-    for (size_t j = 0; j < got.beats.size(); ++j)
-        ASSERT_EQ(got.beats[j], j < 10 ? 31 : 800) << j;
-    EXPECT_EQ(device.GetBeatInterval(), 800);
-    EXPECT_EQ(device.Close(), 1);  // Close alone stops the reader first
-    EXPECT_FALSE(device.IsRunning());
+        Polled got;
+        Collect(device, 600, got);
+        ASSERT_GE(got.raw.size(), 600u);
+        if (c.framing == PULSE_FRAMING_FRAMES) serialtest::ExpectConsecutive(got.raw, 16, 16384);
+        // The filter passes 800 only after more than ten equal values; until
+        // then there is no interval (its placeholder output is not one).
+        ASSERT_GE(got.beats.size(), 20u);
+        for (size_t j = 0; j < got.beats.size(); ++j)
+            ASSERT_EQ(got.beats[j], j < 10 ? 0 : 800) << j;
+        EXPECT_EQ(device.GetBeatInterval(), 800);
+        EXPECT_EQ(device.Close(), 1);  // Close alone stops the reader first
+        EXPECT_FALSE(device.IsRunning());
+        unit.Stop();
+    }
 }
 
 TEST_F(SerialPulseStream, BurstOf600KeepsNewest512OldestFirst) {
