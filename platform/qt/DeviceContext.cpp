@@ -130,7 +130,7 @@ void DeviceContext::Draw3dRect(const Rect& rect, COLORREF topLeft, COLORREF bott
     if (rect.IsEmpty()) return;
     m_painter->fillRect(QRect(rect.left, rect.top, rect.Width() - 1, 1), ToQColor(topLeft));
     m_painter->fillRect(QRect(rect.left, rect.top, 1, rect.Height() - 1), ToQColor(topLeft));
-    m_painter->fillRect(QRect(rect.left + 1, rect.bottom - 1, rect.Width() - 1, 1), ToQColor(bottomRight));
+    m_painter->fillRect(QRect(rect.left, rect.bottom - 1, rect.Width(), 1), ToQColor(bottomRight));
     m_painter->fillRect(QRect(rect.right - 1, rect.top, 1, rect.Height()), ToQColor(bottomRight));
 }
 

@@ -131,7 +131,8 @@ public:
     void FillRect(const Rect& rect, COLORREF color);
     /// One-pixel border inside the rectangle.
     void FrameRect(const Rect& rect, COLORREF color);
-    /// Top and left edges in topLeft, bottom and right edges in bottomRight.
+    /// Top and left edges in topLeft, bottom and right edges in bottomRight
+    /// (which also takes the top-right and bottom-left corners).
     void Draw3dRect(const Rect& rect, COLORREF topLeft, COLORREF bottomRight);
     void Rectangle(const Rect& rect);
     void Rectangle(int left, int top, int right, int bottom) { Rectangle(Rect{left, top, right, bottom}); }

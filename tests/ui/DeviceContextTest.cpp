@@ -89,6 +89,25 @@ TEST(Rects, NullPenRectangleAndFrameRect) {
     EXPECT_FALSE(Ink(framed, 5, 5));
 }
 
+TEST(Rects, ThreeDFrameInOneColourIsTheFrame) {
+    QImage frame = Canvas(), three = Canvas(), two = Canvas();
+    {
+        DeviceContext a(&frame), b(&three), c(&two);
+        a.FrameRect({2, 3, 10, 8}, kBlack);
+        b.Draw3dRect({2, 3, 10, 8}, kBlack, kBlack);
+        c.Draw3dRect({2, 3, 10, 8}, RgbColor(255, 0, 0), RgbColor(0, 0, 255));
+    }
+    EXPECT_EQ(three, frame);
+    // Top and left edges in the first colour, bottom and right in the second,
+    // which takes both corners it shares with the first.
+    EXPECT_EQ(two.pixel(2, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(two.pixel(8, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(two.pixel(9, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(two.pixel(2, 7), qRgb(0, 0, 255));
+    EXPECT_EQ(two.pixel(9, 7), qRgb(0, 0, 255));
+    EXPECT_EQ(InkBounds(two), (Rect{2, 3, 10, 8}));
+}
+
 TEST(Lines, LineToLeavesOutItsLastPixel) {
     QImage image = Canvas();
     {
