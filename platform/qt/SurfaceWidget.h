@@ -6,7 +6,8 @@
 // image, and releasing the context schedules the widget's repaint, which
 // copies the image to the screen. Several contexts may be open at once (a
 // paint and the graphs it redraws); they share one painter, each with its
-// own drawing state, and are released in the reverse order of GetDC.
+// own drawing state, and are released in the reverse order of GetDC and
+// before the window goes away.
 // Resizing keeps the top-left content. Child
 // widgets (edits, lists, the status line) lie over the image as usual.
 // UI thread only.
