@@ -11,6 +11,7 @@
 #include "CHrvDatabase.h"
 #include "DaoRecordset.h"
 #include "ScriptedOperator.h"
+#include "StorageFixture.h"
 #include "TblClient.h"
 #include "TblInfo.h"
 
@@ -23,25 +24,8 @@
 
 namespace {
 
-class TblDataFixture : public ::testing::Test {
+class TblDataFixture : public TwoClientFixture {
 protected:
-    void SetUp() override {
-        db.SetName("tavmo.mdb");
-        ASSERT_TRUE(db.OpenOrCreate());
-        TblClient clients(&db);
-        ClientRecord c;
-        c.Alias = "a";
-        clientA = clients.Add(c);
-        c.Alias = "b";
-        clientB = clients.Add(c);
-    }
-    void TearDown() override {
-        EXPECT_EQ(op.PendingBoxes(), 0u);
-        if (db.IsOpen()) {
-            EXPECT_EQ(db.IntegrityCheck(), "ok");
-        }
-    }
-
     TestRecord MakeRecord(int32_t client, double date, int32_t testType = 0, int32_t partType = 0,
                           int32_t device = 1, int16_t rate = 250) {
         TestRecord r;
@@ -63,9 +47,6 @@ protected:
         return rs.GetLong("Compress");
     }
 
-    ScriptedOperator op;
-    CHrvDatabase db;
-    int32_t clientA = 0, clientB = 0;
 };
 
 std::vector<int16_t> MakeRR(size_t n) {

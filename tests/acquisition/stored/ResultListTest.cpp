@@ -32,7 +32,7 @@ protected:
         o4 = Store(BeatsAt(std::vector<int16_t>(120, 500), kRate), PROTOCOL_ORTHOSTATIC, PART_TEST, 46003.4, 120);
         r1 = Store(BeatsAt(restingRr, kRate), PROTOCOL_RESTING, PART_BASELINE, 46000.5, 300);
         o5 = Store(resting, PROTOCOL_ORTHOSTATIC, PART_BASELINE, 46004.4, 120);
-        Store(BeatsAt(restingRr, kRate), PROTOCOL_RESTING, PART_BASELINE, 46001.0, 300, kRate, otherClient);
+        Store(BeatsAt(restingRr, kRate), PROTOCOL_RESTING, PART_BASELINE, 46001.0, 300, kRate, clientB);
     }
 
     static void ExpectZeros(const BreathingResults& r) {
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(ResultList, RestingRowsInDateOrderWithTheUnreadableRowEmpty) {
-    source.LoadResultList(client, PROTOCOL_RESTING, PART_BASELINE);
+    source.LoadResultList(clientA, PROTOCOL_RESTING, PART_BASELINE);
     const std::vector<TestSummary>& list = source.GetResultList();
     ASSERT_EQ(list.size(), 3u);
     const int ids[] = {r1, r2, r3};
@@ -68,12 +68,12 @@ TEST_F(ResultList, RestingRowsInDateOrderWithTheUnreadableRowEmpty) {
     ExpectZeros(list[1].hrv);  // not the values of the row before
     ExpectSameResults(list[2].hrv, AnalyseDirectly(laterRestingRr, 300).results);
 
-    source.LoadResultList(client, PROTOCOL_RESTING, PART_BASELINE);  // rebuilt, not appended
+    source.LoadResultList(clientA, PROTOCOL_RESTING, PART_BASELINE);  // rebuilt, not appended
     EXPECT_EQ(source.GetResultList().size(), 3u);
 }
 
 TEST_F(ResultList, BreathingRowCarriesItsBaselineAndBreathingResults) {
-    source.LoadResultList(client, PROTOCOL_BREATHING, PART_TEST);
+    source.LoadResultList(clientA, PROTOCOL_BREATHING, PART_TEST);
     const std::vector<TestSummary>& list = source.GetResultList();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].firstDataId, b0);
@@ -82,7 +82,7 @@ TEST_F(ResultList, BreathingRowCarriesItsBaselineAndBreathingResults) {
     EXPECT_NEAR(list[0].breathing[BRTH_EI_RATIO], 1100.0 / 900.0, 0.02);
     ExpectZeros(list[0].hrv);
 
-    source.LoadResultList(client, PROTOCOL_BREATHING, PART_BASELINE);
+    source.LoadResultList(clientA, PROTOCOL_BREATHING, PART_BASELINE);
     ASSERT_EQ(source.GetResultList().size(), 1u);
     EXPECT_NE(source.GetResultList()[0].hrv[HRV_MEAN_HR], 0.0f);
     EXPECT_EQ(source.GetResultList()[0].firstDataId, 0);  // no baseline before a baseline
@@ -91,7 +91,7 @@ TEST_F(ResultList, BreathingRowCarriesItsBaselineAndBreathingResults) {
 
 TEST_F(ResultList, StandingRowsOutsideTheStandingViewHaveNoStandingResults) {
     state.mode = MODE_SUMMARY;
-    source.LoadResultList(client, PROTOCOL_ORTHOSTATIC, PART_TEST);
+    source.LoadResultList(clientA, PROTOCOL_ORTHOSTATIC, PART_TEST);
     const std::vector<TestSummary>& list = source.GetResultList();
     ASSERT_EQ(list.size(), 3u);
     const int first[] = {o2, 0, o5};  // o4 follows another test part
@@ -106,7 +106,7 @@ TEST_F(ResultList, StandingRowsOutsideTheStandingViewHaveNoStandingResults) {
 
 TEST_F(ResultList, StandingPairsAndTheSelectedIdsOfTheLastPair) {
     state.mode = MODE_SUMMARY;
-    source.LoadStandingResultList(client);
+    source.LoadStandingResultList(clientA);
     const std::vector<TestSummary>& list = source.GetResultList();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].firstDataId, o2);
@@ -129,10 +129,10 @@ TEST_F(ResultList, StandingPairsAndTheSelectedIdsOfTheLastPair) {
 }
 
 TEST_F(ResultList, NoDatabaseGivesEmptyLists) {
-    source.LoadResultList(client, PROTOCOL_RESTING, PART_BASELINE);
+    source.LoadResultList(clientA, PROTOCOL_RESTING, PART_BASELINE);
     ASSERT_FALSE(source.GetResultList().empty());
     state.database = nullptr;
-    source.LoadResultList(client, PROTOCOL_RESTING, PART_BASELINE);
+    source.LoadResultList(clientA, PROTOCOL_RESTING, PART_BASELINE);
     EXPECT_TRUE(source.GetResultList().empty());
     EXPECT_FALSE(source.AnalyseTestData(r1, 0));
 }

@@ -1,4 +1,4 @@
-// StoredTestFixture.h - a database with one client, the scripted operator and
+// StoredTestFixture.h - a database with two clients, the scripted operator and
 // an application state that leads CDataSource to the database; helpers that
 // store synthetic and recorded test parts.
 #ifndef TAVIMO_TESTS_STOREDTESTFIXTURE_H
@@ -9,6 +9,7 @@
 #include "CHrvAnalysis.h"
 #include "CHrvDatabase.h"
 #include "ScriptedOperator.h"
+#include "StorageFixture.h"
 #include "TblClient.h"
 #include "TblData.h"
 #include "TestEnv.h"
@@ -112,32 +113,26 @@ inline void ExpectSameResults(const HrvResults& a, const HrvResults& b) {
     for (int i = 0; i < HrvResults::kCount; ++i) EXPECT_EQ(a[i], b[i]) << "index " << i;
 }
 
-class StoredTestFixture : public ::testing::Test {
+class StoredTestFixture : public TwoClientFixture {
 protected:
     static constexpr int kRate = 250;  ///< samples per second of the stored parts
 
     void SetUp() override {
-        db.SetName("tavmo.mdb");
-        ASSERT_TRUE(db.OpenOrCreate());
-        TblClient clients(&db);
-        ClientRecord c;
-        c.Alias = "a";
-        client = clients.Add(c);
-        c.Alias = "b";
-        otherClient = clients.Add(c);
+        TwoClientFixture::SetUp();
+        if (HasFatalFailure()) return;
         state.database = &db;
         SetAppState(&state);
     }
     void TearDown() override {
         SetAppState(nullptr);
-        EXPECT_EQ(op.PendingBoxes(), 0u) << "expected message boxes not shown";
+        TwoClientFixture::TearDown();
     }
 
     /// Stores one part; date in days (OLE date).
     int Store(const StoredBeats& beats, int testType, int partType, double date, int16_t timeSeconds,
               int16_t rate = kRate, int clientId = 0) {
         TestRecord rec;
-        rec.ClientID = clientId ? clientId : client;
+        rec.ClientID = clientId ? clientId : clientA;
         rec.TestType = testType;
         rec.PartType = partType;
         rec.Time = timeSeconds;
@@ -149,12 +144,8 @@ protected:
         return id;
     }
 
-    ScriptedOperator op;
-    CHrvDatabase db;
     MemoryAppState state;
     CDataSource source;
-    int client = 0;
-    int otherClient = 0;
 };
 
 #endif
