@@ -33,6 +33,13 @@ run_fuzz() {
         (cd "$dir" && "./$t" -max_total_time=20 -rss_limit_mb=2048 "corpus-$t" "$here/tests/storage/fuzz/seeds" \
             >"$t.log" 2>&1) || { tail -30 "$dir/$t.log"; echo "$t failed (log: $dir/$t.log)"; status=1; }
     done
+    echo "=== fuzzing the report frame reader"
+    dir="$here/build-fuzz-platform" t=fuzz_report_frame
+    CC=clang CXX=clang++ cmake -S "$here/tests/platform/fuzz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
+        cmake --build "$dir" -j "$jobs" || { status=1; return; }
+    mkdir -p "$dir/corpus-$t"
+    (cd "$dir" && "./$t" -max_total_time=20 -rss_limit_mb=2048 "corpus-$t" "$here/tests/platform/fuzz/seeds" \
+        >"$t.log" 2>&1) || { tail -30 "$dir/$t.log"; echo "$t failed (log: $dir/$t.log)"; status=1; }
 }
 
 run_suite build-asan "engine tests, ASan+UBSan" -DCMAKE_BUILD_TYPE=Debug -DTAVIMO_ENGINE_ONLY=ON -DTAVIMO_SANITIZE=address
