@@ -1,6 +1,6 @@
 // OperatorInterface.h - what the engine asks of the person at the screen.
 //
-// Message boxes (caption "Tavimo"), beep, wait cursor, file dialogs, and the
+// Message boxes (caption "Tavimo" unless a box names its own), beep, wait cursor, file dialogs, and the
 // status line with its progress bar. The application installs a Qt
 // implementation; tests install a scripted double; without either, a quiet
 // default logs every box to stderr and answers No or Cancel where it can.
@@ -33,6 +33,12 @@ public:
 
     virtual MsgResult MessageBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                                  MsgIcon icon = MsgIcon::None) = 0;
+    /// A box whose caption is the given text in place of the program's name.
+    virtual MsgResult CaptionedMessageBox(const std::string& caption, const std::string& text,
+                                          MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None) {
+        (void)caption;
+        return MessageBox(text, buttons, icon);
+    }
     virtual void Beep() = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;

@@ -15,8 +15,17 @@ QtOperator::~QtOperator() {
 }
 
 MsgResult QtOperator::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) {
+    return ShowBox(QStringLiteral("Tavimo"), text, buttons, icon);
+}
+
+MsgResult QtOperator::CaptionedMessageBox(const std::string& caption, const std::string& text, MsgButtons buttons,
+                                          MsgIcon icon) {
+    return ShowBox(ToQString(caption), text, buttons, icon);
+}
+
+MsgResult QtOperator::ShowBox(const QString& caption, const std::string& text, MsgButtons buttons, MsgIcon icon) {
     QMessageBox box(m_window);
-    box.setWindowTitle("Tavimo");
+    box.setWindowTitle(caption);
     box.setText(ToQString(text));
     switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;

@@ -1,6 +1,6 @@
 // QtOperator.h - the operator interface on Qt widgets.
 //
-// Message boxes carry the caption "Tavimo" and the parent window given to
+// Message boxes carry the caption "Tavimo" (or the one a box names) and the parent window given to
 // SetMainWindow (none before it exists); Beep rings the desktop bell; the
 // wait cursor is an application-wide override cursor that nests; file
 // dialogs take the filter form of FileDialogRequest (see FileFilter.h).
@@ -29,6 +29,8 @@ public:
 
     MsgResult MessageBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
                          MsgIcon icon = MsgIcon::None) override;
+    MsgResult CaptionedMessageBox(const std::string& caption, const std::string& text,
+                                  MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None) override;
     void Beep() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -43,6 +45,8 @@ public:
     int WaitDepth() const { return m_waitDepth; }
 
 private:
+    MsgResult ShowBox(const QString& caption, const std::string& text, MsgButtons buttons, MsgIcon icon);
+
     QPointer<QWidget> m_window;
     StatusTarget* m_status = nullptr;
     int m_waitDepth = 0;

@@ -37,6 +37,13 @@ MsgResult ScriptedOperator::MessageBox(const std::string& text, MsgButtons butto
     return MsgResult::Ok;
 }
 
+MsgResult ScriptedOperator::CaptionedMessageBox(const std::string& caption, const std::string& text,
+                                                MsgButtons buttons, MsgIcon icon) {
+    const MsgResult r = MessageBox(text, buttons, icon);
+    boxes.back().caption = caption;
+    return r;
+}
+
 std::optional<std::string> ScriptedOperator::FileDialog(const FileDialogRequest& request) {
     fileRequests.push_back(request);
     if (m_files.empty()) {

@@ -21,6 +21,7 @@ public:
         std::string text;
         MsgButtons buttons;
         MsgIcon icon;
+        std::string caption = "Tavimo";
     };
 
     ScriptedOperator();
@@ -34,6 +35,8 @@ public:
     void QueueFile(std::optional<std::string> path);
 
     MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override;
+    MsgResult CaptionedMessageBox(const std::string& caption, const std::string& text, MsgButtons buttons,
+                                  MsgIcon icon) override;
     void Beep() override { ++beeps; }
     void BeginWaitCursor() override { ++waitDepth; }
     void EndWaitCursor() override { --waitDepth; }

@@ -2,7 +2,7 @@
 //
 // Test organization:
 //   Filter.*    file dialog filters converted to Qt's form, as one table
-//   Boxes.*     caption "Tavimo", buttons and answers of the message boxes
+//   Boxes.*     caption "Tavimo" or a box's own, buttons and answers of the message boxes
 //   Dialog.*    the file dialog's answer with its default extension
 //   Cursor.*    the wait cursor nests
 //   Status.*    status services reach the status line only once it is registered
@@ -80,6 +80,19 @@ TEST(Boxes, CaptionTextAndAnswers) {
         EXPECT_EQ(text, "Are you sure to exit ? ");
         EXPECT_EQ(icon, QMessageBox::Question);
     }
+}
+
+TEST(Boxes, ABoxWithACaptionOfItsOwn) {
+    QtOperator op;
+    QString title;
+    OnNextModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(op.CaptionedMessageBox("Catch-All", "General Exception caught."), MsgResult::Ok);
+    EXPECT_EQ(title, "Catch-All");
 }
 
 TEST(Dialog, SaveDialogAddsTheDefaultExtension) {
