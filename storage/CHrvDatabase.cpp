@@ -18,27 +18,38 @@ namespace {
 
 const char* const kArchiveFilter = "Archive Files (*.hrv) | *.hrv||";
 
-void ShowDaoError(const DaoException& e, const std::string& suffix = "") {
+/// Shows the engine's description (and suffix), logs its detail under what.
+Status ShowDaoError(const std::string& what, const DaoException& e, const std::string& suffix = "") {
     Operator().MessageBox(e.Description() + suffix, MsgButtons::Ok, MsgIcon::Error);
+    return LogFailure(what, Status::Failure(CHrvDatabase::kFailed, e.Detail()));
 }
+
+/// A failure the operator is not shown here; its detail goes to Debug.log.
+Status LogFailed(const std::string& what, const std::string& detail) {
+    return LogFailure(what, Status::Failure(CHrvDatabase::kFailed, detail));
+}
+
+Status Declined(const std::string& what) { return Status::Failure(CHrvDatabase::kDeclined, what + " declined"); }
 
 void RemoveQuietly(const std::string& path) {
     std::error_code ec;
-    fs::remove(path, ec);
+    fs::remove(path, ec);  // a file that is not there is as good as removed
 }
 
-/// True when path is a sound database holding the three tables.
-bool IsSystemDatabase(const std::string& path) {
+/// Success when path is a sound database holding the three tables.
+Status CheckSystemDatabase(const std::string& path) {
     try {
         DaoDatabase probe;
         probe.Open(path, true);
-        if (probe.IntegrityCheck() != "ok") return false;
+        const std::string integrity = probe.IntegrityCheck();
+        if (integrity != "ok") return Status::Failure(CHrvDatabase::kFailed, "integrity check: " + integrity);
         int found = 0;
         for (const std::string& t : probe.GetTableNames())
             found += t == "TblClient" || t == "TblData" || t == "TblInfo";
-        return found == 3;
-    } catch (const DaoException&) {
-        return false;
+        if (found != 3) return Status::Failure(CHrvDatabase::kFailed, "not a database of this system");
+        return Status::Ok();
+    } catch (const DaoException& e) {
+        return Status::Failure(CHrvDatabase::kFailed, e.Detail());
     }
 }
 
@@ -59,25 +70,24 @@ std::string CHrvDatabase::Beside(const std::string& fileName) const {
     return (fs::path(AtomicFile::FolderOf(m_name)) / fileName).string();
 }
 
-bool CHrvDatabase::CreateDatabase() {
+Status CHrvDatabase::CreateDatabase() {
     try {
         Create(m_name);
         Close();
-        return true;
+        return Status::Ok();
     } catch (const DaoException& e) {
-        ShowDaoError(e);
-        return false;
+        return ShowDaoError("Create " + m_name, e);
     }
 }
 
-bool CHrvDatabase::OpenDatabase() {
-    if (IsOpen()) return true;
+Status CHrvDatabase::OpenDatabase() {
+    if (IsOpen()) return Status::Ok();
     try {
         Open(m_name);
+        return Status::Ok();
     } catch (const DaoException& e) {
-        ShowDaoError(e);
+        return ShowDaoError("Open " + m_name, e);
     }
-    return IsOpen();
 }
 
 void CHrvDatabase::CloseIfOpen() {
@@ -95,63 +105,73 @@ void CHrvDatabase::EnsureSchema() {
         for (const std::string& name : GetRelationNames()) found = found || name == kRelationName;
         if (!found) CreateRelation(kRelationName, "TblClient", "TblData", dbRelationDeleteCascade, "ClientID", "ClientID");
     } catch (const DaoException& e) {
-        ShowDaoError(e, std::string(" (") + kRelationName + ")");
+        // Shown and logged; the program goes on without the relation, as before.
+        (void)ShowDaoError(std::string("Relation ") + kRelationName, e, std::string(" (") + kRelationName + ")");
     }
     DaoTable::ClearSchemaCheck();
 }
 
-bool CHrvDatabase::OpenOrCreate() {
-    if (m_name.empty()) return false;
+Status CHrvDatabase::OpenOrCreate() {
+    if (m_name.empty()) return LogFailed("Open", "no database name");
     const bool existed = FileExists();
-    if (!existed && !CreateDatabase()) return false;
-    if (!OpenDatabase()) return false;
+    if (!existed) {
+        Status created = CreateDatabase();
+        if (!created) return created;
+    }
+    Status opened = OpenDatabase();
+    if (!opened) return opened;
     if (DaoTable::IsSchemaCheckPending()) {
         EnsureSchema();
         if (!existed) {
             TblInfo info(this);
-            info.WriteDefaults();
+            if (!info.WriteDefaults()) return LogFailed("Create " + m_name, "default settings row not written");
         }
     }
-    return true;
+    return Status::Ok();
 }
 
-bool CHrvDatabase::ReplaceWith(const std::string& file) {
+Status CHrvDatabase::ReplaceWith(const std::string& file) {
     CloseIfOpen();
     // A write-protected database stays; the new file takes the database's permissions.
+    Status result;
     std::error_code ec;
-    const bool ok = !AtomicFile::IsWriteProtected(m_name) && AtomicFile::TakePermissions(file, m_name);
-    if (ok) fs::rename(file, m_name, ec);
-    OpenDatabase();
-    return ok && !ec;
+    if (AtomicFile::IsWriteProtected(m_name)) result = LogFailed("Replace " + m_name, "the database is write-protected");
+    else if (!AtomicFile::TakePermissions(file, m_name))
+        result = LogFailed("Replace " + m_name, file + ": permissions cannot be set");
+    else if (fs::rename(file, m_name, ec); ec)
+        result = LogFailed("Replace " + m_name, "rename " + file + ": " + ec.message());
+    Status reopened = OpenDatabase();
+    return result.ok() ? reopened : result;
 }
 
-bool CHrvDatabase::Compact() {
+Status CHrvDatabase::Compact() {
     WaitCursor wait;
     const std::string compacted = Beside(kCompactName);
-    bool ok = false;
-    if (OpenDatabase()) {
+    Status result = OpenDatabase();
+    if (result) {
         try {
             // A file left by an earlier failure would block the copy.
             RemoveQuietly(compacted);
             CopyTo(compacted);
-            ok = ReplaceWith(compacted);
+            result = ReplaceWith(compacted);
         } catch (const DaoException& e) {
-            ShowDaoError(e);
+            result = ShowDaoError("Compact " + m_name, e);
             RemoveQuietly(compacted);
         }
     }
-    OpenDatabase();
-    return ok;
+    Status reopened = OpenDatabase();
+    return result.ok() ? reopened : result;
 }
 
-void CHrvDatabase::Backup() {
+Status CHrvDatabase::Backup() {
     if (Operator().MessageBox("Are you sure you want to backup database?", MsgButtons::YesNo, MsgIcon::Question) !=
         MsgResult::Yes)
-        return;
-    Compact();
+        return Declined("Backup");
+    // A backup of the file as it stands is as good; a failure is in Debug.log.
+    (void)Compact();
     const fs::path archiveDir = fs::current_path() / "Archive";
     std::error_code ec;
-    fs::create_directories(archiveDir, ec);
+    fs::create_directories(archiveDir, ec);  // a missing folder fails the copy below
 
     FileDialogRequest request;
     request.save = true;
@@ -160,7 +180,7 @@ void CHrvDatabase::Backup() {
     request.initialDir = archiveDir.string();
     request.overwritePrompt = true;
     std::optional<std::string> chosen = Operator().FileDialog(request);
-    if (!chosen) return;
+    if (!chosen) return Declined("Backup");
 
     std::string target = *chosen;
     if (target.find(".hrv") == std::string::npos) {
@@ -171,76 +191,84 @@ void CHrvDatabase::Backup() {
 
     const std::string copy = (archiveDir / "orvkxarc.mdb").string();
     RemoveQuietly(copy);
-    bool copied = false;
-    try {
-        if (OpenDatabase()) {
+    Status result = OpenDatabase();
+    if (result) {
+        try {
             CopyTo(copy);
-            copied = true;
+        } catch (const DaoException& e) {
+            result = Status::Failure(kFailed, "copy to " + copy + ": " + e.Detail());
         }
-    } catch (const DaoException&) {
     }
-    if (!copied) {
-        RemoveQuietly(copy);
-        Operator().MessageBox("Database backup error!");
-        return;
-    }
-    const int rc = CHrvZip::CompressFile(copy, target);
+    if (result) result = CHrvZip::PackFile(copy, target);
     RemoveQuietly(copy);
-    Operator().MessageBox(rc == 0 ? "Database backup complete." : "Database backup error!");
+    if (!result) {
+        Operator().MessageBox("Database backup error!");
+        return LogFailed("Backup", result.detail());
+    }
+    Operator().MessageBox("Database backup complete.");
+    return Status::Ok();
 }
 
-void CHrvDatabase::Restore() {
+Status CHrvDatabase::Restore() {
     if (Operator().MessageBox("Are you sure you want to restore database from backup file?", MsgButtons::YesNo,
                               MsgIcon::Question) != MsgResult::Yes)
-        return;
+        return Declined("Restore");
     FileDialogRequest request;
     request.fileName = "*.hrv";
     request.filter = kArchiveFilter;
     request.initialDir = (fs::current_path() / "Archive").string();
     std::optional<std::string> chosen = Operator().FileDialog(request);
-    if (!chosen) return;
+    if (!chosen) return Declined("Restore");
 
     // Unpacked beside the database, so that it can be renamed into place.
-    const std::string unpacked = AtomicFile::MakeTempFile(AtomicFile::FolderOf(m_name), "hrvarc");
-    if (unpacked.empty() || CHrvZip::DecompressFile(*chosen, unpacked) != 0 || !IsSystemDatabase(unpacked)) {
-        if (!unpacked.empty()) RemoveQuietly(unpacked);
+    const std::string folder = AtomicFile::FolderOf(m_name);
+    const std::string unpacked = AtomicFile::MakeTempFile(folder, "hrvarc");
+    Status result = unpacked.empty() ? Status::Failure(kFailed, folder + ": no temporary file can be made")
+                                     : CHrvZip::UnpackFile(*chosen, unpacked);
+    if (result) result = CheckSystemDatabase(unpacked).WithContext(*chosen);
+    if (result) result = ReplaceWith(unpacked);
+    if (!unpacked.empty()) RemoveQuietly(unpacked);
+    if (!result) {
         Operator().MessageBox("Database restore error!", MsgButtons::Ok, MsgIcon::Error);
-        return;
+        return LogFailed("Restore", result.detail());
     }
-    if (ReplaceWith(unpacked)) Operator().MessageBox("Database restore complete.");
-    else Operator().MessageBox("Database restore error!", MsgButtons::Ok, MsgIcon::Error);
-    RemoveQuietly(unpacked);
+    Operator().MessageBox("Database restore complete.");
+    return Status::Ok();
 }
 
-bool CHrvDatabase::MakeWorkingCopy(const std::string& copyName) {
+Status CHrvDatabase::MakeWorkingCopy(const std::string& copyName) {
     const std::string copy = Beside(copyName);
     const std::string temp = AtomicFile::MakeTempFile(AtomicFile::FolderOf(m_name), copyName + ".tmp");
-    if (temp.empty()) return false;
+    if (temp.empty()) return LogFailed("Copy " + copy, "no temporary file can be made");
     RemoveQuietly(temp);  // VACUUM INTO needs a path that is not there
-    try {
-        if (!OpenDatabase()) return false;
-        CopyTo(temp);
-        std::error_code ec;
-        fs::rename(temp, copy, ec);
-        if (!ec) return true;
-    } catch (const DaoException& e) {
-        ShowDaoError(e);
+    Status result = OpenDatabase();
+    if (result) {
+        try {
+            CopyTo(temp);
+            std::error_code ec;
+            fs::rename(temp, copy, ec);
+            if (!ec) return Status::Ok();
+            result = LogFailed("Copy " + copy, "rename " + temp + ": " + ec.message());
+        } catch (const DaoException& e) {
+            result = ShowDaoError("Copy " + copy, e);
+        }
     }
     RemoveQuietly(temp);
-    return false;
+    return result;
 }
 
-bool CHrvDatabase::RestoreWorkingCopy(const std::string& copyName) {
+Status CHrvDatabase::RestoreWorkingCopy(const std::string& copyName) {
     // The copy stays in place: put a duplicate of it over the database.
     const std::string temp = AtomicFile::MakeTempFile(AtomicFile::FolderOf(m_name), copyName + ".tmp");
+    if (temp.empty()) return LogFailed("Put back " + copyName, "no temporary file can be made");
     std::error_code ec;
-    if (temp.empty() || !fs::copy_file(Beside(copyName), temp, fs::copy_options::overwrite_existing, ec)) {
-        if (!temp.empty()) RemoveQuietly(temp);
-        return false;
+    if (!fs::copy_file(Beside(copyName), temp, fs::copy_options::overwrite_existing, ec)) {
+        RemoveQuietly(temp);
+        return LogFailed("Put back " + copyName, ec.message());
     }
-    const bool ok = ReplaceWith(temp);
+    Status result = ReplaceWith(temp);
     RemoveQuietly(temp);
-    return ok;
+    return result;
 }
 
 CHrvDatabase::UpgradeResult CHrvDatabase::UpgradeFormat(int16_t version) {
@@ -253,6 +281,7 @@ CHrvDatabase::UpgradeResult CHrvDatabase::UpgradeFormat(int16_t version) {
         ok = version == 1 ? data.UpgradeToVersion2() : data.UpgradeToVersion3();
     }
     if (ok) return UpgradeResult::Upgraded;
-    RestoreWorkingCopy(copy);
+    // The caller reports the failed upgrade; a failed put-back is in Debug.log.
+    (void)RestoreWorkingCopy(copy);
     return UpgradeResult::Failed;
 }

@@ -9,12 +9,15 @@
 //   "*.hrv"                             backup archives (one whole database file)
 // Copies of the open database are made with SQLite's own means (VACUUM INTO);
 // a file that replaces the database is renamed into place, so a failure never
-// leaves a truncated database. Operator dialogue goes through Operator().
+// leaves a truncated database. Operator dialogue goes through Operator();
+// every failure also writes its detail (the SQLite message, the file error) to
+// Debug.log where it is decided, so callers only look at ok().
 // Held by the application object for the whole run; UI thread only.
 #ifndef TAVIMO_STORAGE_CHRVDATABASE_H
 #define TAVIMO_STORAGE_CHRVDATABASE_H
 
 #include "DaoDatabase.h"
+#include "Status.h"
 
 #include <string>
 
@@ -27,6 +30,12 @@ public:
 
     enum class UpgradeResult { UpToDate, Upgraded, Failed };
 
+    /// Codes of a failed Status: the operator declined or cancelled (Backup,
+    /// Restore), or the operation failed (the operator was told, the detail is
+    /// in Debug.log).
+    static constexpr int kDeclined = 1;
+    static constexpr int kFailed = 2;
+
     CHrvDatabase() = default;
     ~CHrvDatabase() override;
 
@@ -36,23 +45,26 @@ public:
     bool FileExists() const;
 
     /// Creates a new, empty database file and leaves it closed.
-    bool CreateDatabase();
-    /// Opens the file when not open yet; true when open afterwards.
-    bool OpenDatabase();
+    Status CreateDatabase();
+    /// Opens the file when not open yet; success when open afterwards.
+    Status OpenDatabase();
     void CloseIfOpen();
     /// Creates missing tables and columns and the relation; clears the
     /// schema-check flag in every case.
     void EnsureSchema();
     /// Creates the file when missing, opens it, checks the schema once per run
     /// and writes the default settings row into a file it has just created.
-    bool OpenOrCreate();
+    /// On failure the caller shows "Database error".
+    Status OpenOrCreate();
     /// Compacts through "cmpct.mdb" (a stale one is removed first) and reopens.
-    bool Compact();
-    /// Asks, compacts, lets the operator choose the archive and packs the database.
-    void Backup();
+    Status Compact();
+    /// Asks, compacts, lets the operator choose the archive and packs the
+    /// database. Success only when the archive was written.
+    Status Backup();
     /// Asks, lets the operator choose an archive, checks that it holds a
     /// database of this system and only then replaces the database with it.
-    void Restore();
+    /// Success only when the database file was replaced.
+    Status Restore();
 
     /// @name Format upgrades
     /// At most one upgrade step from version (the settings row's Version):
@@ -60,16 +72,16 @@ public:
     /// copy is put back and the database reopened.
     UpgradeResult UpgradeFormat(int16_t version);
     /// A copy of the open database in the database's folder (replacing an older one).
-    bool MakeWorkingCopy(const std::string& copyName);
+    Status MakeWorkingCopy(const std::string& copyName);
     /// Puts a working copy back over the database and reopens it.
-    bool RestoreWorkingCopy(const std::string& copyName);
+    Status RestoreWorkingCopy(const std::string& copyName);
 
 private:
     /// path in the database's folder.
     std::string Beside(const std::string& fileName) const;
     /// Replaces the database file with file (renamed into place, with the
     /// database's permissions); refused for a write-protected database. Reopens.
-    bool ReplaceWith(const std::string& file);
+    Status ReplaceWith(const std::string& file);
 
     std::string m_name;
 };

@@ -9,13 +9,16 @@
 // Bytes after the end of the zlib stream are ignored.
 //
 // File results: 0 success, a negative zlib code (Z_BUF_ERROR -5, Z_DATA_ERROR -3,
-// Z_MEM_ERROR -4), or HRVZIP_ERROR for a file that is missing, empty, too
-// large, unreadable, without the magic, or an output that cannot be written.
+// Z_MEM_ERROR -4), or HRVZIP_ERROR for a file that is missing, no regular file,
+// empty, too large, unreadable, without the magic, or an output that cannot be
+// written (or would not fit in the free space of its folder).
 // An output file is written to a temporary file beside it and renamed into
 // place, so a failure never destroys an existing file; a write-protected
 // output is not replaced (HRVZIP_ERROR).
 #ifndef TAVIMO_STORAGE_CHRVZIP_H
 #define TAVIMO_STORAGE_CHRVZIP_H
+
+#include "Status.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +49,15 @@ public:
     /// Writes the file packed in the container inPath to outPath. The stream is
     /// inflated into at most twice the stored length (and kMaxFileBytes).
     static int DecompressFile(const std::string& inPath, const std::string& outPath);
+
+    /// CompressFile with the reason of a failure; the code is CompressFile's result.
+    static Status PackFile(const std::string& inPath, const std::string& outPath);
+    /// DecompressFile with the reason of a failure; the code is DecompressFile's
+    /// result. Inflates in a stream through fixed small buffers straight into
+    /// the output, and stops at twice the stored length, at maxBytes or at the
+    /// free space of the output's folder (HRVZIP_ERROR), whichever comes first.
+    static Status UnpackFile(const std::string& inPath, const std::string& outPath,
+                             uint64_t maxBytes = kMaxFileBytes);
 
     /// Packs src into one zlib stream of any size (buffer of zlib's bound).
     static int Pack(const uint8_t* src, size_t srcLen, std::vector<uint8_t>& out);

@@ -80,12 +80,19 @@ std::string Describe(const char* msg) {
     return m;
 }
 
+/// The engine's message and extended result code, for the trace log.
+std::string EngineDetail(sqlite3* db, int rc) {
+    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    return std::string(msg ? msg : "") + " (SQLite " + std::to_string(code) + ")";
+}
+
 }  // namespace
 
 DaoDatabase::~DaoDatabase() { Close(); }
 
 void DaoDatabase::ThrowLastError(int rc) const {
-    throw DaoException(Describe(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)), rc);
+    throw DaoException(Describe(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)), rc, EngineDetail(m_db, rc));
 }
 
 void DaoDatabase::Require() const {
@@ -110,7 +117,7 @@ void DaoDatabase::Create(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     m_db = db;
     if (rc != SQLITE_OK) {
-        DaoException e(Describe(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
+        DaoException e(Describe(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc, EngineDetail(db, rc));
         Close();
         throw e;
     }
@@ -137,8 +144,9 @@ void DaoDatabase::Open(const std::string& path, bool readOnly) {
     if (rc != SQLITE_OK) {
         std::string msg = rc == SQLITE_CANTOPEN ? "Could not find file '" + path + "'."
                                                 : Describe(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        const std::string detail = path + ": " + EngineDetail(db, rc);
         Close();
-        throw DaoException(msg, rc);
+        throw DaoException(msg, rc, detail);
     }
     m_path = path;
     Configure();

@@ -21,7 +21,8 @@ bool DaoTable::IsSchemaCheckPending() { return g_schemaCheckPending; }
 void DaoTable::ClearSchemaCheck() { g_schemaCheckPending = false; }
 void DaoTable::ResetSchemaCheck() { g_schemaCheckPending = true; }
 
-void DaoTable::ShowError(const DaoException& e, const std::string& suffix) {
+void DaoTable::ShowError(const DaoException& e, const std::string& suffix) const {
+    (void)LogFailure(m_tableName, e.ToStatus());  // the box below is the operator's report
     Operator().MessageBox(e.Description() + suffix, MsgButtons::Ok, MsgIcon::Error);
 }
 

@@ -16,7 +16,8 @@
 //   offset 4  rest     one zlib stream (RFC 1950) of the uncompressed bytes
 //
 // Database errors are caught in each operation and shown to the operator in a
-// message box (the engine's description); the operation then returns false or 0.
+// message box (the engine's description, its detail in Debug.log); the
+// operation then returns false or 0.
 #ifndef TAVIMO_STORAGE_DAOTABLE_H
 #define TAVIMO_STORAGE_DAOTABLE_H
 
@@ -80,8 +81,9 @@ protected:
                   bool required = false, bool allowZeroLength = false);
     /// Step 3 of construction: the schema check when it is pending.
     void CheckSchema(bool fieldsDefined);
-    /// Message box with the description (and the suffix, e.g. " (TblData)").
-    static void ShowError(const DaoException& e, const std::string& suffix = "");
+    /// Message box with the description (and the suffix, e.g. " (TblData)");
+    /// the engine's detail goes to Debug.log under the table's name.
+    void ShowError(const DaoException& e, const std::string& suffix = "") const;
     /// "[name]" for SQL text (names from code only).
     static std::string Quote(const std::string& name) { return "[" + name + "]"; }
 

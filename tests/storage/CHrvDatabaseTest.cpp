@@ -65,12 +65,12 @@ protected:
         EXPECT_EQ(db.IntegrityCheck(), "ok");
     }
 
-    /// Backs up into path (as typed in the dialog); true when complete.
+    /// Backs up into path (as typed in the dialog), which must succeed.
     void BackupTo(const std::string& path) {
         op.ExpectBox(kBackupQuestion, MsgResult::Yes);
         op.QueueFile(path);
         op.ExpectBox("Database backup complete.");
-        db.Backup();
+        EXPECT_TRUE(db.Backup());
     }
 
     ScriptedOperator op;
@@ -126,6 +126,20 @@ TEST_F(Start, OlderFileGetsItsMissingColumn) {
     EXPECT_EQ(Aliases(db), std::vector<std::string>{"kept"});
 }
 
+TEST_F(Start, FileThatIsNoDatabaseIsRefusedWithTheEngineMessageLogged) {
+    db.CloseIfOpen();
+    ASSERT_TRUE(testenv::WriteFile("other.mdb", std::string(4096, 'x')));
+    CHrvDatabase other;
+    other.SetName("other.mdb");
+    op.ExpectBox("file is not a database");
+    const Status opened = other.OpenOrCreate();
+    EXPECT_EQ(opened.code(), CHrvDatabase::kFailed);
+    EXPECT_FALSE(other.IsOpen());
+    const std::string log = testenv::ReadFile("Debug.log");  // written through at once
+    EXPECT_NE(log.find("\nOpen other.mdb: file is not a database (SQLite 26)\n"), std::string::npos) << log;
+    ASSERT_TRUE(db.OpenDatabase());
+}
+
 TEST(Name, SetNameAppendsMdbOnlyWhenMissing) {
     struct Case {
         const char* in;
@@ -179,7 +193,7 @@ TEST_F(Archive, BackupChangeRestoreGivesTheBackedUpData) {
     op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
     op.QueueFile("Archive/b1.hrv");
     op.ExpectBox("Database restore complete.");
-    db.Restore();
+    EXPECT_TRUE(db.Restore());
     EXPECT_EQ(Aliases(db), std::vector<std::string>{"before"});
     EXPECT_TRUE(fs::exists("Archive/b1.hrv"));
     EXPECT_EQ(op.fileRequests.back().save, false);
@@ -193,12 +207,12 @@ TEST_F(Archive, BackupChangeRestoreGivesTheBackedUpData) {
 
     // Saying No or cancelling the dialog changes nothing.
     op.ExpectBox(kRestoreQuestion, MsgResult::No);
-    db.Restore();
+    EXPECT_EQ(db.Restore().code(), CHrvDatabase::kDeclined);
     op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
     op.QueueFile(std::nullopt);
-    db.Restore();
+    EXPECT_EQ(db.Restore().code(), CHrvDatabase::kDeclined);
     op.ExpectBox(kBackupQuestion, MsgResult::No);
-    db.Backup();
+    EXPECT_EQ(db.Backup().code(), CHrvDatabase::kDeclined);
     EXPECT_EQ(Aliases(db), std::vector<std::string>{"before"});
 }
 
@@ -218,7 +232,7 @@ TEST_F(Archive, BackupThatCannotBeWrittenSaysSo) {
         op.ExpectBox(kBackupQuestion, MsgResult::Yes);
         op.QueueFile(c.typed);
         op.ExpectBox("Database backup error!");
-        db.Backup();
+        EXPECT_EQ(db.Backup().code(), CHrvDatabase::kFailed);
         EXPECT_FALSE(fs::exists(c.typed));
         EXPECT_EQ(op.boxes.back().icon, MsgIcon::None);
         ASSERT_TRUE(db.IsOpen());
@@ -252,15 +266,26 @@ TEST_F(Archive, RestoresThatMustChangeNothing) {
     bytes.replace(10 * 4096, 4096, std::string(4096, '\xAB'));
     ASSERT_TRUE(testenv::WriteFile("damaged.db", bytes));
     ASSERT_EQ(CHrvZip::CompressFile("damaged.db", "damaged.hrv"), 0);
-    for (const char* archive : {"text.hrv", "other.hrv", "foreign.hrv", "damaged.hrv", "missing.hrv"}) {
-        SCOPED_TRACE(archive);
+    struct Case {
+        const char* archive;
+        const char* logged;  // the reason in Debug.log
+    } cases[] = {
+        {"text.hrv", "Restore: text.hrv: no hrvzip header"},
+        {"other.hrv", "Restore: other.hrv: file is not a database (SQLite 26)"},
+        {"foreign.hrv", "Restore: foreign.hrv: not a database of this system"},
+        {"damaged.hrv", "Restore: damaged.hrv: "},
+        {"missing.hrv", "Restore: missing.hrv: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
         op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
-        op.QueueFile(archive);
+        op.QueueFile(c.archive);
         op.ExpectBox("Database restore error!");
-        db.Restore();
+        EXPECT_EQ(db.Restore().code(), CHrvDatabase::kFailed);
         ASSERT_TRUE(db.IsOpen());
         EXPECT_EQ(Aliases(db), std::vector<std::string>{"current"});
         EXPECT_EQ(op.boxes.back().icon, MsgIcon::Error);
+        EXPECT_NE(testenv::ReadFile("Debug.log").find(c.logged), std::string::npos) << testenv::ReadFile("Debug.log");
     }
     for (const auto& entry : fs::directory_iterator("."))
         EXPECT_EQ(entry.path().filename().string().rfind("hrvarc", 0), std::string::npos) << "no unpacked file left";
@@ -274,7 +299,7 @@ TEST_F(Archive, ArchiveNamedLikeTheOldTemporaryFileSurvives) {
     op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
     op.QueueFile("hrvarc.hrv");
     op.ExpectBox("Database restore complete.");
-    db.Restore();
+    EXPECT_TRUE(db.Restore());
     EXPECT_EQ(Aliases(db), std::vector<std::string>{"saved"});
     EXPECT_EQ(testenv::ReadFile("hrvarc.hrv"), archive);
 }
@@ -287,7 +312,7 @@ TEST_F(Archive, WriteProtectedDatabaseIsNotReplaced) {
     op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
     op.QueueFile("Archive/b.hrv");
     op.ExpectBox("Database restore error!");
-    db.Restore();
+    EXPECT_EQ(db.Restore().code(), CHrvDatabase::kFailed);
     EXPECT_EQ(op.boxes.back().icon, MsgIcon::Error);
     EXPECT_FALSE(db.Compact()) << "silently, as a failed copy";
     EXPECT_EQ(Aliases(db), (std::vector<std::string>{"current", "later"}));
@@ -298,7 +323,7 @@ TEST_F(Archive, WriteProtectedDatabaseIsNotReplaced) {
     op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
     op.QueueFile("Archive/b.hrv");
     op.ExpectBox("Database restore complete.");
-    db.Restore();
+    EXPECT_TRUE(db.Restore());
     EXPECT_EQ(Aliases(db), std::vector<std::string>{"current"});
     EXPECT_EQ(fs::status("tavmo.mdb").permissions() & fs::perms::mask, fs::perms(0664));
 }
@@ -318,7 +343,7 @@ TEST_F(Archive, RestoreWhoseWriteFailsKeepsTheDatabase) {
     op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
     op.QueueFile("Archive/b.hrv");
     op.ExpectBox("Database restore error!");
-    db.Restore();
+    EXPECT_EQ(db.Restore().code(), CHrvDatabase::kFailed);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(Aliases(db), (std::vector<std::string>{"current", "later"}));
 }
