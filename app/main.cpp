@@ -1,9 +1,24 @@
 // main.cpp - Tavimo entry point.
+//
+// QApplication first, then the application object, then (inside its
+// start-up) the main window; destroyed in reverse order.
+#include "CDlgMain.h"
+#include "CHrvApp.h"
+#include "QtOperator.h"
+#include "RegisterScreens.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMessageBox::information(nullptr, "Tavimo", "The main window of Tavimo is not built yet.");
-    return 0;
+    QApplication qapp(argc, argv);
+    QtOperator op;
+    SetOperator(&op);
+    int rc;
+    {
+        CHrvApp app;
+        (void)app.InitInstance([](CDlgMain& dlg) { RegisterScreens(dlg); });  // always false
+        rc = app.ExitInstance();
+    }
+    SetOperator(nullptr);
+    return rc;
 }
