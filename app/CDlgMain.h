@@ -22,6 +22,7 @@
 
 #include "AppOptionsHolder.h"
 #include "CMaskedBitmap.h"
+#include "CCopyDataCommand.h"
 #include "CScreenTab.h"
 #include "DeviceContext.h"
 #include "MainWindowIds.h"
@@ -161,9 +162,10 @@ public:
     /// @}
 
     /// @name Device report
-    /// A report received: (dwData, payload). Handled at once after the
-    /// initialisation, queued before it. Returns the reply (0).
-    uint32_t OnCopyData(uint32_t dwData, const std::vector<uint8_t>& payload);
+    /// A report received from the channel. A device report is handled at
+    /// once after the initialisation and queued before it (and while another
+    /// one is handled); anything else is ignored. The result is 0.
+    uint32_t OnCopyData(const CopyDataStruct& cds);
     /// @}
 
 protected:

@@ -225,9 +225,9 @@ void CDlgMain::SaveTestResult(int kind) {
 
 // ---------------------------------------------------------- device report
 
-uint32_t CDlgMain::OnCopyData(uint32_t dwData, const std::vector<uint8_t>& payload) {
+uint32_t CDlgMain::OnCopyData(const CopyDataStruct& cds) {
     uint32_t values[3];
-    if (!CCopyDataCommand::Parse(dwData, payload.data(), payload.size(), values)) return 0;
+    if (!CCopyDataCommand().Parse(&cds, values)) return 0;
     m_pendingReports.push_back({values[0], values[1], values[2]});
     // Before the initialisation has finished, and while a report is being
     // handled, reports wait their turn.

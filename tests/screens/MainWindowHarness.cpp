@@ -2,12 +2,15 @@
 #include "MainWindowHarness.h"
 
 #include "CStatusLine.h"
+#include "DaoTable.h"
 #include "RegisterScreens.h"
 #include "TestEnv.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -44,7 +47,10 @@ MainWindowHarness::MainWindowHarness() {
 MainWindowHarness::~MainWindowHarness() { Close(); }
 
 bool MainWindowHarness::StartUp() {
-    if (!m_startedUp) m_startedUp = m_app->StartUp();
+    if (!m_startedUp) {
+        DaoTable::ResetSchemaCheck();  // every start is a new run
+        m_startedUp = m_app->StartUp();
+    }
     return m_startedUp;
 }
 
@@ -112,4 +118,16 @@ void MainWindowHarness::Close() {
         (void)m_app->ExitInstance();
         m_app.reset();
     }
+}
+
+void MainWindowHarness::PrepareDatabase(const std::function<void(CHrvDatabase&)>& fill) {
+    DaoTable::ResetSchemaCheck();  // as at a program start
+    CHrvDatabase db;
+    db.SetName(CHrvApp::kDatabaseName);
+    if (!db.OpenOrCreate()) {
+        ADD_FAILURE() << "cannot make " << CHrvApp::kDatabaseName;
+        return;
+    }
+    if (fill) fill(db);
+    db.CloseIfOpen();
 }

@@ -78,6 +78,10 @@ public:
     /// Closes the window (if any) and ends the application object.
     void Close();
 
+    /// Makes "tavmo.mdb" in the working folder (as a first start would) and
+    /// lets fill change it; call before StartUp.
+    static void PrepareDatabase(const std::function<void(CHrvDatabase&)>& fill);
+
 private:
     ScopedEnv m_env;
     ScopedFakeClock m_clock;

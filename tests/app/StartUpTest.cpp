@@ -1,0 +1,215 @@
+// Tests for the start of the program: one instance, the format steps of the
+// database and the backup reminder, each over real files in the test's
+// working folder.
+//
+// Test organization:
+//   Instance.*   a second process while the first runs; after kill -9
+//   Format.*     version 1 -> 2 -> 3 over two starts; a fresh file; a failed step
+//   Reminder.*   the backup question by date and answer
+#include "CStatusLine.h"
+#include "MainWindowHarness.h"
+#include "TblClient.h"
+#include "TblData.h"
+#include "TblInfo.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+InfoRecord ReadInfo() {
+    CHrvDatabase db;
+    db.SetName(CHrvApp::kDatabaseName);
+    InfoRecord info;
+    EXPECT_TRUE(db.OpenDatabase());
+    EXPECT_TRUE(TblInfo(&db).Read(info));
+    db.CloseIfOpen();
+    return info;
+}
+
+void ChangeInfo(CHrvDatabase& db, const std::function<void(InfoRecord&)>& change) {
+    TblInfo table(&db);
+    InfoRecord info;
+    ASSERT_TRUE(table.Read(info));
+    change(info);
+    ASSERT_TRUE(table.Write(info));
+}
+
+}  // namespace
+
+TEST(Instance, SecondProcessShowsTheBoxAndTouchesNothing) {
+    MainWindowHarness h;  // sets the private XDG_RUNTIME_DIR the child inherits
+    const std::string program = testenv::BuildDir() + "/app/Tavimo";
+    ASSERT_TRUE(fs::exists(program));
+    pid_t first = 0;
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ASSERT_EQ(posix_spawn(&first, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    // The first instance is up once its initialisation has made its upgrade copy.
+    for (int i = 0; i < 400 && !fs::exists(CHrvDatabase::kUpgradeCopy2); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(fs::exists(CHrvDatabase::kUpgradeCopy2)) << "the first instance did not start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string dbBefore = testenv::ReadFile(CHrvApp::kDatabaseName);
+    const bool hadLog = fs::exists("Debug.log");
+    const std::string logBefore = testenv::ReadFile("Debug.log");
+    const auto filesBefore = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+
+    h.Op().ExpectBox("Unable to run more than one instance!");
+    EXPECT_FALSE(h.StartUp());
+    ASSERT_EQ(h.Op().boxes.size(), 1u);
+    EXPECT_EQ(h.Op().boxes[0].icon, MsgIcon::None);
+    EXPECT_EQ(h.Op().boxes[0].buttons, MsgButtons::Ok);
+    (void)h.App().ExitInstance();
+    EXPECT_TRUE(testenv::ReadFile(CHrvApp::kDatabaseName) == dbBefore) << "tavmo.mdb changed";
+    EXPECT_EQ(fs::exists("Debug.log"), hadLog);
+    EXPECT_EQ(testenv::ReadFile("Debug.log"), logBefore);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), filesBefore);
+
+    // The lock does not outlive its process.
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    MainWindowHarness again;
+    EXPECT_TRUE(again.StartUp());
+    EXPECT_EQ(again.App().InstanceLock().GetState(), SingleInstanceLock::State::Held);
+}
+
+TEST(Format, VersionOneBecomesTwoThenThreeOverTwoStarts) {
+    MainWindowHarness::PrepareDatabase(
+        [](CHrvDatabase& db) { ChangeInfo(db, [](InfoRecord& i) { i.Version = DB_VERSION_1; }); });
+    {
+        MainWindowHarness h;
+        ASSERT_TRUE(h.Start(false));
+        EXPECT_TRUE(fs::exists(CHrvDatabase::kUpgradeCopy1));
+        EXPECT_FALSE(fs::exists(CHrvDatabase::kUpgradeCopy2));
+        EXPECT_EQ(h.App().GetDatabaseVersion(), DB_VERSION_2);
+        EXPECT_EQ(h.Op().waitDepth, 0);
+    }
+    EXPECT_EQ(ReadInfo().Version, DB_VERSION_2);
+    {
+        MainWindowHarness h;
+        ASSERT_TRUE(h.Start(false));
+        EXPECT_TRUE(fs::exists(CHrvDatabase::kUpgradeCopy2));
+        EXPECT_EQ(h.App().GetDatabaseVersion(), DB_VERSION_CURRENT);
+    }
+    EXPECT_EQ(ReadInfo().Version, DB_VERSION_CURRENT);
+}
+
+TEST(Format, FreshFileIsCurrentAfterTheFirstStart) {
+    {
+        MainWindowHarness h;
+        ASSERT_TRUE(h.Start(false));
+    }
+    EXPECT_EQ(ReadInfo().Version, DB_VERSION_CURRENT);
+}
+
+TEST(Format, FailedSecondStepPutsTheCopyBack) {
+    MainWindowHarness::PrepareDatabase([](CHrvDatabase& db) {
+        // A breathing test's resting part: the step re-types it, and the
+        // trigger makes that fail.
+        ClientRecord client;
+        client.LastName = "Berg";
+        TestRecord rec;
+        rec.ClientID = TblClient(&db).Add(client);
+        rec.TestType = PROTOCOL_BREATHING;
+        rec.PartType = PART_BASELINE;
+        rec.DateCreate = OleDateTime(2024, 1, 2, 10, 0, 0);
+        ASSERT_GT(TblData(&db).Add(rec, nullptr, nullptr, nullptr), 0);
+        db.Execute("CREATE TRIGGER fail_retype BEFORE UPDATE OF TestType ON TblData "
+                   "BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    });
+    MainWindowHarness h;
+    h.Op().AllowBox("injected");
+    h.Op().ExpectBox("Could not convert database(3).");
+    ASSERT_TRUE(h.Start(false));
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    EXPECT_EQ(h.App().GetDatabaseVersion(), DB_VERSION_2);
+    EXPECT_TRUE(h.App().Database().IsOpen());
+    // The initialisation still ends the wait and clears the status line.
+    EXPECT_EQ(h.Op().waitDepth, 0);
+    EXPECT_EQ(h.Dlg().StatusLine()->Text(), " ");
+    // No backup question after a failed step.
+    for (const auto& b : h.Op().boxes) EXPECT_EQ(b.text.find("backup"), std::string::npos);
+    h.Close();
+    EXPECT_TRUE(testenv::ReadFile(CHrvApp::kDatabaseName) == testenv::ReadFile(CHrvDatabase::kUpgradeCopy2))
+        << "the database is not the copy taken before the step";
+}
+
+namespace {
+
+/// Now in these tests (a function: OleDateTime needs its tables initialised).
+double Now() { return OleDateTime(2026, 1, 12, 10, 0, 0).m_dt; }
+
+struct ReminderCase {
+    const char* name;
+    uint16_t flags;
+    double backupDate;            // OLE date; NaN: invalid
+    bool asked;                   // "Would you like to backup all data?"
+    MsgResult answer;             // to it
+    MsgResult sure;               // to the backup's own question, after Yes
+    bool dialog;                  // the archive dialog comes
+    std::optional<std::string> archive;  // its answer
+    bool dateSet;
+};
+
+void RunReminder(const ReminderCase& c) {
+    MainWindowHarness::PrepareDatabase([&](CHrvDatabase& db) {
+        ChangeInfo(db, [&](InfoRecord& i) {
+            i.Version = DB_VERSION_CURRENT;
+            i.Options.Flags = c.flags;
+            i.Options.BackupDays = 5;
+            i.BackupDate = OleDateTime(std::isnan(c.backupDate) ? 0.0 : c.backupDate);
+            if (std::isnan(c.backupDate)) i.BackupDate.SetStatus(OleDateTime::invalid);
+        });
+    });
+    const double before = ReadInfo().BackupDate.m_dt;
+    MainWindowHarness h;
+    h.Clock().SetTick(0);
+    h.Clock().SetOleNow(Now());
+    if (c.asked) h.Op().ExpectBox("Would you like to backup all data?", c.answer);
+    if (c.asked && c.answer == MsgResult::Yes) h.Op().ExpectBox("Are you sure you want to backup database?", c.sure);
+    if (c.dialog) h.Op().QueueFile(c.archive);
+    h.Op().AllowBox("backup");  // the backup's own reports
+    ASSERT_TRUE(h.Start(false)) << c.name;
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u) << c.name;
+    EXPECT_EQ(h.Op().fileRequests.size(), c.dialog ? 1u : 0u) << c.name;
+    if (c.asked) EXPECT_EQ(h.Op().boxes.front().icon, MsgIcon::Question);
+    else EXPECT_TRUE(h.Op().boxes.empty()) << c.name;
+    h.Close();
+    const InfoRecord after = ReadInfo();
+    if (c.dateSet) EXPECT_NEAR(after.BackupDate.m_dt, Now(), 1e-3) << c.name;
+    else EXPECT_EQ(after.BackupDate.m_dt, before) << c.name;
+}
+
+}  // namespace
+
+TEST(Reminder, ByDateAndAnswer) {
+    const double nan = std::nan("");
+    const double lastDecember = OleDateTime(2025, 12, 30, 9, 0, 0).m_dt;
+    using R = MsgResult;
+    const ReminderCase cases[] = {
+        {"reminder off", 0, Now() - 30, false, R::No, R::No, false, std::nullopt, false},
+        {"invalid date: set, no question", OPT_BACKUP_REMINDER, nan, false, R::No, R::No, false, std::nullopt, true},
+        {"December of last year: set, no question", OPT_BACKUP_REMINDER, lastDecember, false, R::No, R::No, false,
+         std::nullopt, true},
+        {"within the days: nothing", OPT_BACKUP_REMINDER, Now() - 4.9, false, R::No, R::No, false, std::nullopt, false},
+        {"due, No", OPT_BACKUP_REMINDER, Now() - 6, true, R::No, R::No, false, std::nullopt, false},
+        {"due, Yes, not sure", OPT_BACKUP_REMINDER, Now() - 6, true, R::Yes, R::No, false, std::nullopt, false},
+        {"due, Yes, archive cancelled", OPT_BACKUP_REMINDER, Now() - 6, true, R::Yes, R::Yes, true, std::nullopt,
+         false},
+    };
+    for (const ReminderCase& c : cases) {
+        std::remove(CHrvApp::kDatabaseName);
+        RunReminder(c);
+    }
+}
