@@ -168,8 +168,8 @@ void CDlgMain::SystemInit() {
 }
 
 bool CDlgMain::BackupDatabase(CHrvDatabase& db) {
-    db.Backup();
-    return false;  // until the backup reports whether it wrote an archive
+    // Declined, cancelled or failed: the operator has been told; the date stays.
+    return db.Backup().ok();
 }
 
 void CDlgMain::LoadBitmaps() {

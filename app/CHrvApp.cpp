@@ -60,7 +60,8 @@ bool CHrvApp::StartUp() {
     }
     // 4. The database.
     m_database.SetName(kDatabaseName);
-    if (!m_database.OpenOrCreate()) {
+    if (Status opened = m_database.OpenOrCreate(); !opened) {
+        (void)LogFailure("open " + std::string(kDatabaseName), opened);
         (void)Operator().MessageBox("Database error", MsgButtons::Ok, MsgIcon::Error);
         return false;
     }

@@ -186,6 +186,9 @@ void RunReminder(const ReminderCase& c) {
     if (c.asked) EXPECT_EQ(h.Op().boxes.front().icon, MsgIcon::Question);
     else EXPECT_TRUE(h.Op().boxes.empty()) << c.name;
     h.Close();
+    if (c.archive) {
+        EXPECT_TRUE(fs::exists(*c.archive)) << c.name;
+    }
     const InfoRecord after = ReadInfo();
     if (c.dateSet) EXPECT_NEAR(after.BackupDate.m_dt, Now(), 1e-3) << c.name;
     else EXPECT_EQ(after.BackupDate.m_dt, before) << c.name;
@@ -207,6 +210,8 @@ TEST(Reminder, ByDateAndAnswer) {
         {"due, Yes, not sure", OPT_BACKUP_REMINDER, Now() - 6, true, R::Yes, R::No, false, std::nullopt, false},
         {"due, Yes, archive cancelled", OPT_BACKUP_REMINDER, Now() - 6, true, R::Yes, R::Yes, true, std::nullopt,
          false},
+        {"due, Yes, archive written", OPT_BACKUP_REMINDER, Now() - 6, true, R::Yes, R::Yes, true,
+         testenv::WorkDir() + "/Archive/monday.hrv", true},
     };
     for (const ReminderCase& c : cases) {
         std::remove(CHrvApp::kDatabaseName);
