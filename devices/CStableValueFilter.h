@@ -4,8 +4,8 @@
 // limit (10), the output becomes x. The output starts at 1000.0, a placeholder
 // that HasOutput() tells apart from a value that got through. A NaN never
 // equals the candidate, so it never gets through. UI thread only.
-#ifndef TAVIMO_ACQUISITION_CSTABLEVALUEFILTER_H
-#define TAVIMO_ACQUISITION_CSTABLEVALUEFILTER_H
+#ifndef TAVIMO_DEVICES_CSTABLEVALUEFILTER_H
+#define TAVIMO_DEVICES_CSTABLEVALUEFILTER_H
 
 class CStableValueFilter {
 public:

@@ -6,8 +6,8 @@
 // the base answers the rest with fixed defaults, so a device without its own
 // Start, Stop or Open reports success for them. Results are 1 for success and
 // 0 for failure.
-#ifndef TAVIMO_ACQUISITION_CACQDEVICE_H
-#define TAVIMO_ACQUISITION_CACQDEVICE_H
+#ifndef TAVIMO_DEVICES_CACQDEVICE_H
+#define TAVIMO_DEVICES_CACQDEVICE_H
 
 #include <atomic>
 

@@ -3,8 +3,8 @@
 // Both serial units own one. The UI thread opens and closes the port, starts
 // and joins the thread and gives the beeps; the reader thread uses the port
 // and asks for beeps (the operator interface is UI-thread only).
-#ifndef TAVIMO_ACQUISITION_SERIALLINK_H
-#define TAVIMO_ACQUISITION_SERIALLINK_H
+#ifndef TAVIMO_DEVICES_SERIALLINK_H
+#define TAVIMO_DEVICES_SERIALLINK_H
 
 #include "SerialPort.h"
 

@@ -22,8 +22,8 @@
 // Error codes: 0 none, 1 library not found, 2 an export missing, 3 the driver
 // refused to open or to give its channel count. No message boxes.
 // UI thread only; the driver is called only from here.
-#ifndef TAVIMO_ACQUISITION_CPULSEDLLDEVICE_H
-#define TAVIMO_ACQUISITION_CPULSEDLLDEVICE_H
+#ifndef TAVIMO_DEVICES_CPULSEDLLDEVICE_H
+#define TAVIMO_DEVICES_CPULSEDLLDEVICE_H
 
 #include "CBlockAverager.h"
 #include "DriverInterface.h"

@@ -4,8 +4,8 @@
 // a table of rows x columns values (value i of channel c in row i, column c)
 // with one count per column. Both live on the heap. A count is what the last
 // read of the channel stored: 0 to rows, or the driver's negative error result.
-#ifndef TAVIMO_ACQUISITION_DRIVERVALUETABLE_H
-#define TAVIMO_ACQUISITION_DRIVERVALUETABLE_H
+#ifndef TAVIMO_DEVICES_DRIVERVALUETABLE_H
+#define TAVIMO_DEVICES_DRIVERVALUETABLE_H
 
 #include "DriverInterface.h"
 

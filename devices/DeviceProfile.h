@@ -2,8 +2,8 @@
 //
 // The main program and the device finder share the device classes; they differ
 // only in how some operations wait. Set once, before the device is opened.
-#ifndef TAVIMO_ACQUISITION_DEVICEPROFILE_H
-#define TAVIMO_ACQUISITION_DEVICEPROFILE_H
+#ifndef TAVIMO_DEVICES_DEVICEPROFILE_H
+#define TAVIMO_DEVICES_DEVICEPROFILE_H
 
 enum class DeviceProfile {
     MainProgram,  // Tavimo

@@ -6,8 +6,8 @@
 // installs a window ("Calibrating Pulse Wave Sensor..", 300 x 60 pixels,
 // centred, topmost, wait cursor, a smooth progress bar 10 pixels inside);
 // tests use CNullCalibrationWnd. The engine library itself draws nothing.
-#ifndef TAVIMO_ACQUISITION_CCALIBRATIONWND_H
-#define TAVIMO_ACQUISITION_CCALIBRATIONWND_H
+#ifndef TAVIMO_DEVICES_CCALIBRATIONWND_H
+#define TAVIMO_DEVICES_CCALIBRATIONWND_H
 
 /// Interface of the calibration popup. UI thread only.
 class CCalibrationWnd {

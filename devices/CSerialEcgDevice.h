@@ -6,8 +6,8 @@
 // channel 0 (10-bit samples) and channel 1 (beat interval in ms at a marked
 // sample, else 0). The main loop sends the keep-alive "A" 0xAA and the tick "T"
 // once a second each; "Z" stops the unit.
-#ifndef TAVIMO_ACQUISITION_CSERIALECGDEVICE_H
-#define TAVIMO_ACQUISITION_CSERIALECGDEVICE_H
+#ifndef TAVIMO_DEVICES_CSERIALECGDEVICE_H
+#define TAVIMO_DEVICES_CSERIALECGDEVICE_H
 
 #include "CAcqDevice.h"
 #include "CEcgStreamParser.h"

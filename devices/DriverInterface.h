@@ -39,8 +39,8 @@
  * The first part of this header is plain C so that drivers (and the test
  * fakes) can check their definitions against it.
  */
-#ifndef TAVIMO_ACQUISITION_DRIVERINTERFACE_H
-#define TAVIMO_ACQUISITION_DRIVERINTERFACE_H
+#ifndef TAVIMO_DEVICES_DRIVERINTERFACE_H
+#define TAVIMO_DEVICES_DRIVERINTERFACE_H
 
 #ifdef __cplusplus
 extern "C" {

@@ -5,8 +5,8 @@
 // its four values are then stored whether or not the check byte matches. An
 // "I" after fewer or more bytes, also a data byte equal to 0x49, drops what was
 // gathered and starts a new frame.
-#ifndef TAVIMO_ACQUISITION_CPULSEFRAMEDECODER_H
-#define TAVIMO_ACQUISITION_CPULSEFRAMEDECODER_H
+#ifndef TAVIMO_DEVICES_CPULSEFRAMEDECODER_H
+#define TAVIMO_DEVICES_CPULSEFRAMEDECODER_H
 
 #include "PulseFraming.h"
 

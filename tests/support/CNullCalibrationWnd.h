@@ -2,8 +2,8 @@
 //
 // Keeps what a real popup would show (shown flag, range, bar position, step
 // counter), so tests can see how the engine drove it.
-#ifndef TAVIMO_ACQUISITION_CNULLCALIBRATIONWND_H
-#define TAVIMO_ACQUISITION_CNULLCALIBRATIONWND_H
+#ifndef TAVIMO_TESTS_CNULLCALIBRATIONWND_H
+#define TAVIMO_TESTS_CNULLCALIBRATIONWND_H
 
 #include "CCalibrationWnd.h"
 

@@ -8,8 +8,8 @@
 //                         the nine bytes before it)
 //
 // DetectPulseFraming tells them apart from one read of the stream.
-#ifndef TAVIMO_ACQUISITION_PULSEFRAMING_H
-#define TAVIMO_ACQUISITION_PULSEFRAMING_H
+#ifndef TAVIMO_DEVICES_PULSEFRAMING_H
+#define TAVIMO_DEVICES_PULSEFRAMING_H
 
 #include <cstddef>
 #include <cstdint>

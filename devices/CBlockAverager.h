@@ -4,8 +4,8 @@
 // output becomes its last value and a new block starts. With block size 10
 // fed 1, 2, ..., 25 it yields 10 and 20 and holds five values of the next
 // block. (The class keeps the block's last value; it has no averaging mode.)
-#ifndef TAVIMO_ACQUISITION_CBLOCKAVERAGER_H
-#define TAVIMO_ACQUISITION_CBLOCKAVERAGER_H
+#ifndef TAVIMO_DEVICES_CBLOCKAVERAGER_H
+#define TAVIMO_DEVICES_CBLOCKAVERAGER_H
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // kCapacity values. The UI thread moves the ring's contents, oldest first, to
 // the read buffer (HandOver). A binary semaphore guards the ring for one store
 // or one hand-over.
-#ifndef TAVIMO_ACQUISITION_PULSECHANNEL_H
-#define TAVIMO_ACQUISITION_PULSECHANNEL_H
+#ifndef TAVIMO_DEVICES_PULSECHANNEL_H
+#define TAVIMO_DEVICES_PULSECHANNEL_H
 
 #include <cstdint>
 #include <semaphore>

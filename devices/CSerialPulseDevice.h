@@ -6,8 +6,8 @@
 // unused. A channel value means value x channel scale / full scale, with full
 // scale 4096 (pairs) or 65535 (frames). In variant mode the port reads return
 // after about 10 ms on a quiet line and beat intervals pass CStableValueFilter.
-#ifndef TAVIMO_ACQUISITION_CSERIALPULSEDEVICE_H
-#define TAVIMO_ACQUISITION_CSERIALPULSEDEVICE_H
+#ifndef TAVIMO_DEVICES_CSERIALPULSEDEVICE_H
+#define TAVIMO_DEVICES_CSERIALPULSEDEVICE_H
 
 #include "CAcqDevice.h"
 #include "CStableValueFilter.h"

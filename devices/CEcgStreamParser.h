@@ -13,8 +13,8 @@
 // payload marks a beat. Each sample and each mark message yields one entry for
 // both channels: the sample value (a mark repeats the previous one) and the beat
 // interval in ms at a marked sample, else 0.
-#ifndef TAVIMO_ACQUISITION_CECGSTREAMPARSER_H
-#define TAVIMO_ACQUISITION_CECGSTREAMPARSER_H
+#ifndef TAVIMO_DEVICES_CECGSTREAMPARSER_H
+#define TAVIMO_DEVICES_CECGSTREAMPARSER_H
 
 #include "EcgUnitStatus.h"
 

@@ -3,8 +3,8 @@
 // While recording, rrIntervals, rawRRIntervals, beatPositions and beatTimes
 // always have the same length (one entry per beat); the two signal arrays
 // have the same length as each other and grow independently of the beats.
-#ifndef TAVIMO_ACQUISITION_SIGNALDATA_H
-#define TAVIMO_ACQUISITION_SIGNALDATA_H
+#ifndef TAVIMO_DEVICES_SIGNALDATA_H
+#define TAVIMO_DEVICES_SIGNALDATA_H
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 // the write side for one store or one hand-over. A value that arrives while
 // the write buffer is full is lost and sets the overflow flag: a consumer that
 // falls behind by more than kCapacity values loses the newer ones.
-#ifndef TAVIMO_ACQUISITION_SERIALCHANNEL_H
-#define TAVIMO_ACQUISITION_SERIALCHANNEL_H
+#ifndef TAVIMO_DEVICES_SERIALCHANNEL_H
+#define TAVIMO_DEVICES_SERIALCHANNEL_H
 
 #include <cstdint>
 #include <semaphore>

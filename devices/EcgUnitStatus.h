@@ -2,8 +2,8 @@
 //
 // Handed out as a block of 14 32-bit words (56 bytes) in this field order;
 // callers read only unitDetected. Flags are 0 or 1 unless noted.
-#ifndef TAVIMO_ACQUISITION_ECGUNITSTATUS_H
-#define TAVIMO_ACQUISITION_ECGUNITSTATUS_H
+#ifndef TAVIMO_DEVICES_ECGUNITSTATUS_H
+#define TAVIMO_DEVICES_ECGUNITSTATUS_H
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // A byte with its top bit clear is the first of a pair (a second one in a row
 // replaces it); a byte with its top bit set completes the pair and names the
 // channel; without a first byte before it, it is ignored.
-#ifndef TAVIMO_ACQUISITION_CPULSEPAIRDECODER_H
-#define TAVIMO_ACQUISITION_CPULSEPAIRDECODER_H
+#ifndef TAVIMO_DEVICES_CPULSEPAIRDECODER_H
+#define TAVIMO_DEVICES_CPULSEPAIRDECODER_H
 
 #include "PulseFraming.h"
 

@@ -1,10 +1,10 @@
-// DeviceKind.h - the shared enumerations of acquisition and storage.
+// DeviceKind.h - the enumerations shared by the devices, acquisition and storage.
 //
 // The values are stored in the database (TblData.DeviceType, TestType,
 // PartType), written to "dev.ini" and carried by the device finder's report:
 // never renumber them.
-#ifndef TAVIMO_ACQUISITION_DEVICEKIND_H
-#define TAVIMO_ACQUISITION_DEVICEKIND_H
+#ifndef TAVIMO_DEVICES_DEVICEKIND_H
+#define TAVIMO_DEVICES_DEVICEKIND_H
 
 /// Acquisition device kind; 6 to 10 open no device.
 enum DeviceKind : int {

@@ -17,8 +17,8 @@
 // Error codes: 0 none, 1 library not found, 2 a required export missing, 3 the
 // driver refused to open or to give its channel count, 4 (device finder) no
 // data from the unit. No message boxes except the save question.
-#ifndef TAVIMO_ACQUISITION_CECGDRIVERDEVICE_H
-#define TAVIMO_ACQUISITION_CECGDRIVERDEVICE_H
+#ifndef TAVIMO_DEVICES_CECGDRIVERDEVICE_H
+#define TAVIMO_DEVICES_CECGDRIVERDEVICE_H
 
 #include "CAcqDevice.h"
 #include "DriverInterface.h"
