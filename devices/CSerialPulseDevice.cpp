@@ -158,8 +158,11 @@ int CSerialPulseDevice::Close() {
 int CSerialPulseDevice::ReadBuffers() {
     if (!m_running)
         return 0;
-    for (PulseChannel& channel : m_channels)
-        channel.HandOver();
+    {
+        std::lock_guard<std::mutex> batch(m_batchLock);
+        for (PulseChannel& channel : m_channels)
+            channel.HandOver();
+    }
     return m_channels[0].ReadCount();
 }
 
@@ -270,6 +273,7 @@ void CSerialPulseDevice::ReaderThread(PulseFraming framing) {
         int n = ReadSome(buffer.data(), framing == PULSE_FRAMING_PAIRS, reportedFailure);
         if (n < 0)
             break;
+        std::lock_guard<std::mutex> batch(m_batchLock);
         if (framing == PULSE_FRAMING_PAIRS)
             pairs.Feed(buffer.data(), static_cast<size_t>(n), *this);
         else

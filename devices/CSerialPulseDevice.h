@@ -17,12 +17,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 /// One serial pulse-wave unit. Owns the port, the reader thread and the four
 /// ring channels. Open/Start/Stop/Close/Update and the getters run on the UI
-/// thread; the reader thread only stores into the rings.
+/// thread; the reader thread only stores into the rings. The values of one
+/// read (so every frame's four values) reach the rings together, and one
+/// hand-over takes all four rings together: a frame's wave sample and its
+/// beat interval always arrive in the same poll.
 ///
 ///   CLOSED  -> OPEN     [Open: a port brought a recognised framing; RTS raised]
 ///   OPEN    -> RUNNING  [Start: reader thread of that framing started]
@@ -104,6 +108,7 @@ private:
     PulseFraming m_framing = PULSE_FRAMING_FRAMES;
     const int m_scales[kPulseChannels] = {1000, 2048, 1000, 100};
     PulseChannel m_channels[kPulseChannels];
+    std::mutex m_batchLock;  // one read's stores against one hand-over of every ring
     int m_counts[kPulseChannels] = {0, 0, 0, 0};
     int m_portNumber = 0;
     SerialLink m_link;

@@ -225,13 +225,16 @@ TEST(EngineSerialPulse, Records60SecondsOfFrames) {
     ExpectConsistentRecording(ds);
     ExpectCorrectionWindow(ds);
     // The wave: consecutive frames scaled to 0 .. 1000; the last frame sent is
-    // still incomplete.
+    // still incomplete. Idle frames the reader had not yet taken when the
+    // recording started may lead the recording (how many depends on the
+    // reader thread's pace): frame 0 sits at sample `lead`.
     const auto& sig = ds.GetSignal();
-    ASSERT_GE(sig.size(), k - 2);
-    for (size_t i = 1; i <= k - 2; ++i) {
-        const size_t frame = k - 1 - i;
-        ASSERT_NEAR(sig[sig.size() - i], WaveValue(frame) * 1000.0 / 65535.0, 1e-3) << i;
-    }
+    ASSERT_GE(sig.size(), k - 1);
+    const size_t lead = sig.size() - (k - 1);
+    ASSERT_LE(lead, 20u) << "the recording starts with the data sent after its start";
+    for (size_t i = 0; i < lead; ++i) ASSERT_NEAR(sig[i], WaveValue(0) * 1000.0 / 65535.0, 1e-3) << i;
+    for (size_t frame = 0; frame + 1 < k; ++frame)
+        ASSERT_NEAR(sig[lead + frame], WaveValue(frame) * 1000.0 / 65535.0, 1e-3) << frame;
     // Beats: every new interval the unit reports, once it has been stable for
     // more than ten frames; never the filter's start value.
     const auto& raw = ds.GetRawRRIntervals();
@@ -241,6 +244,7 @@ TEST(EngineSerialPulse, Records60SecondsOfFrames) {
     for (size_t i = 1; i < raw.size(); ++i) EXPECT_NEAR(double(times[i] - times[i - 1]), raw[i], 16.0) << i;
     // Each beat sits at the sample of the frame that brought it: the
     // eleventh frame of its interval, when the filter lets the value through.
-    for (size_t i = 0; i < raw.size(); ++i) EXPECT_EQ(size_t(ds.GetBeatPositions()[i]), reportedFrom[i] + 10) << i;
+    for (size_t i = 0; i < raw.size(); ++i)
+        EXPECT_EQ(size_t(ds.GetBeatPositions()[i]), lead + reportedFrom[i] + 10) << i;
     ExpectVerdictWithSuffix(ds, "(PPG device)");
 }

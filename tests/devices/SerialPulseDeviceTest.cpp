@@ -243,6 +243,29 @@ TEST_F(SerialPulseStream, VariantModeFilterBeatIntervals) {
     }
 }
 
+TEST_F(SerialPulseStream, EveryPollHandsOverWholeFrames) {
+    // A frame's wave sample and beat interval come in the same poll, however
+    // the polls fall between the reader's stores.
+    FakeSerialDevice unit;
+    ASSERT_TRUE(unit.Ok());
+    unit.MapCom(6);
+    PulseStream stream;
+    stream.framing = PULSE_FRAMING_FRAMES;
+    unit.Start([stream](FakeSerialDevice& d) { RunPulseUnit(d, stream, nullptr, 1); });
+    CSerialPulseDevice device;
+    ASSERT_EQ(device.Open(nullptr), 1);
+    ASSERT_EQ(device.Start(), 1);
+    size_t frames = 0;
+    const auto deadline = SteadyClock::now() + 10000ms;
+    while (frames < 1000 && SteadyClock::now() < deadline) {
+        device.Update();
+        ASSERT_EQ(device.GetCount(1), device.GetCount(0)) << "after " << frames << " frames";
+        frames += static_cast<size_t>(device.GetCount(0));
+    }
+    EXPECT_GE(frames, 1000u);
+    EXPECT_EQ(device.Close(), 1);
+}
+
 TEST_F(SerialPulseStream, BurstOf600KeepsNewest512OldestFirst) {
     FakeSerialDevice unit;
     ASSERT_TRUE(unit.Ok());
