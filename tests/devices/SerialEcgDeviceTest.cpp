@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/ioctl.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -409,11 +411,16 @@ void RunLoggingUnit(FakeSerialDevice& d, FakeClock& clock, CommandLog& log) {
     char buf[64];
     bool running = false;  // between a start command and "Z"
     while (!d.Stopping()) {
-        int n = d.Read(buf, sizeof buf, 5);
+        std::unique_lock<std::mutex> guard(log.lock);
+        int n = d.Read(buf, sizeof buf, 0);
         if (n < 0)
             return;
+        if (n == 0) {
+            guard.unlock();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            continue;
+        }
         const uint32_t now = clock.TickCount();
-        std::lock_guard<std::mutex> guard(log.lock);
         for (int i = 0; i < n; ++i) {
             log.bytes += buf[i];
             if (buf[i] == 'Q')
@@ -433,6 +440,26 @@ void RunLoggingUnit(FakeSerialDevice& d, FakeClock& clock, CommandLog& log) {
         }
     }
 }
+
+// Holds every sleep of the fake clock until the unit has logged all the port
+// sent, so that each byte is logged at the fake time it was sent, however the
+// threads are scheduled.
+void WaitForUnitBeforeEachSleep(FakeClock& clock, FakeSerialDevice& unit, CommandLog& log) {
+    clock.SetSleepHook([&unit, &log] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> idle(log.lock);
+                int pending = 0;
+                if (ioctl(unit.Pty().ControllerFd(), FIONREAD, &pending) != 0 || pending == 0)
+                    return;
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                return;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+}
 }  // namespace
 
 TEST_F(SerialEcgStream, KeepAliveAndTickOnceASecond) {
@@ -441,6 +468,11 @@ TEST_F(SerialEcgStream, KeepAliveAndTickOnceASecond) {
     unit.MapCom(3);
     CommandLog log;
     unit.Start([&](FakeSerialDevice& d) { RunLoggingUnit(d, clock.clock, log); });
+    WaitForUnitBeforeEachSleep(clock.clock, unit, log);
+    struct HookReset {
+        FakeClock& clock;
+        ~HookReset() { clock.SetSleepHook(nullptr); }
+    } hookReset{clock.clock};
     clock.clock.SetRealSleep(2000);  // a 10 ms loop pass takes 2 ms
     clock.clock.SetTick(100000);
 
@@ -456,6 +488,7 @@ TEST_F(SerialEcgStream, KeepAliveAndTickOnceASecond) {
     clock.clock.Advance(3000);  // a second start, long after the last tick
     runFor(device, 1500);
     EXPECT_EQ(device.Close(), 1);
+    clock.clock.SetSleepHook(nullptr);
     unit.Stop();
 
     std::lock_guard<std::mutex> guard(log.lock);

@@ -1,7 +1,9 @@
 // FakeClock.h - a clock whose Sleep only advances time, for tests.
 //
 // Thread-safe. Sleep adds to the tick count and yields the CPU briefly so that
-// threads waiting in a loop on the fake clock do not starve the others.
+// threads waiting in a loop on the fake clock do not starve the others. A
+// sleep hook (set before the threads that sleep start, cleared after they
+// end) runs at the start of every Sleep, before time moves on.
 #ifndef TAVIMO_TESTS_FAKECLOCK_H
 #define TAVIMO_TESTS_FAKECLOCK_H
 
@@ -9,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 class FakeClock : public Clock {
@@ -18,6 +21,7 @@ public:
     uint32_t TickCount() override { return m_tick.load(); }
     double OleNow() override { return m_ole.load() + m_tick.load() / 86400000.0; }
     void Sleep(uint32_t ms) override {
+        if (m_sleepHook) m_sleepHook();
         m_tick.fetch_add(ms);
         m_sleptMs.fetch_add(ms);
         std::this_thread::sleep_for(std::chrono::microseconds(m_realSleepUs.load()));
@@ -28,12 +32,14 @@ public:
     /// Real time each Sleep takes (microseconds, default 50).
     void SetRealSleep(uint32_t us) { m_realSleepUs.store(us); }
     uint64_t SleptMs() const { return m_sleptMs.load(); }
+    void SetSleepHook(std::function<void()> hook) { m_sleepHook = std::move(hook); }
 
 private:
     std::atomic<uint32_t> m_tick;
     std::atomic<double> m_ole;
     std::atomic<uint64_t> m_sleptMs{0};
     std::atomic<uint32_t> m_realSleepUs{50};
+    std::function<void()> m_sleepHook;
 };
 
 /// Installs a FakeClock for the lifetime of the scope.
