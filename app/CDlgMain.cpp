@@ -6,6 +6,7 @@
 #include "CCalibrationPopup.h"
 #include "CHrvApp.h"
 #include "CStatusLine.h"
+#include "DeviceReportListener.h"
 #include "MouseFlags.h"
 #include "OperatorInterface.h"
 #include "QtOperator.h"
@@ -19,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +50,11 @@ CDlgMain::CDlgMain(QWidget* parent) : SurfaceWidget(parent), m_options(&TheApp()
     m_status->hide();  // shown with the first composition, over the frame
     m_timers = std::make_unique<WindowTimers>([this](int id) { OnTimer(id); });
     TheApp().SetMainWnd(this);
+    // The finder's report: served only by the instance that holds the lock
+    // (this window exists only then); reports wait for the initialisation.
+    m_reports = std::make_unique<DeviceReportListener>([this](const CopyDataStruct& cds) { OnCopyData(cds); });
+    if (Status listening = m_reports->Listen(static_cast<uint32_t>(::getpid())); !listening)
+        (void)LogFailure("device report channel", listening);
     if (auto* qt = dynamic_cast<QtOperator*>(&Operator())) {
         qt->SetMainWindow(this);
         qt->SetStatusTarget(m_status);
@@ -55,6 +63,7 @@ CDlgMain::CDlgMain(QWidget* parent) : SurfaceWidget(parent), m_options(&TheApp()
 
 CDlgMain::~CDlgMain() {
     CHrvApp& app = TheApp();
+    m_reports.reset();
     // Devices closed before the timers and the popup they use go away.
     if (m_acquisitionRunning) StopAcquisition();
     m_timers->KillTimer(IDT_TEST);
@@ -247,6 +256,7 @@ void CDlgMain::Invalidate() {
 
 void CDlgMain::PaintScreen() {
     if (!m_initialised) return;
+    ++m_compositions;
     {
         auto dc = GetDC();
         const QImage& frame = Bitmap(257);

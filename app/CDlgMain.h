@@ -41,6 +41,7 @@
 #include <vector>
 
 class CCalibrationPopup;
+class DeviceReportListener;
 class CHrvDatabase;
 class CStatusLine;
 class QEventLoop;
@@ -166,6 +167,12 @@ public:
     /// once after the initialisation and queued before it (and while another
     /// one is handled); anything else is ignored. The result is 0.
     uint32_t OnCopyData(const CopyDataStruct& cds);
+    /// The report channel's server (listening once the window exists).
+    DeviceReportListener* ReportListener() const { return m_reports.get(); }
+    /// Device reports received and not handled yet.
+    size_t PendingReports() const { return m_pendingReports.size(); }
+    /// Compositions so far (PaintScreen runs).
+    int CompositionCount() const { return m_compositions; }
     /// @}
 
 protected:
@@ -206,6 +213,7 @@ private:
     std::unique_ptr<WindowPollTimer> m_pollTimer1;
     std::unique_ptr<WindowPollTimer> m_pollTimer2;
     std::unique_ptr<CCalibrationPopup> m_calibration;
+    std::unique_ptr<DeviceReportListener> m_reports;
     QEventLoop* m_loop = nullptr;
 
     bool m_acquisitionRunning = false;
@@ -224,6 +232,7 @@ private:
     bool m_initDone = false;       // SystemInit has returned
     bool m_handlingReport = false;
     int m_editedDataId = 0;        // the row the beat editor loaded
+    int m_compositions = 0;
     QImage m_splash;
     QImage m_backBuffer;
     std::map<int, QImage> m_bitmaps;
