@@ -2,33 +2,13 @@
 // under it, in the skin's glyphs.
 #include "CWndGraphOffline.h"
 
+#include "GraphDrawing.h"
 #include "GraphGlyphs.h"
 #include "GraphMath.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
-namespace {
-std::string Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string FormatInt(long long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld", value);
-    return text;
-}
-
-/// "m:ss" below 600 s, "mm:ss" from 600 s.
-std::string MinutesSeconds(long long seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, seconds < 600 ? "%01lld:%02lld" : "%02lld:%02lld", seconds / 60, seconds % 60);
-    return text;
-}
-}  // namespace
 
 void CWndGraphOffline::DrawValueLabels(DeviceContext& dc) {
     const int divisions = m_settings.ValueDivisions;
@@ -45,7 +25,7 @@ void CWndGraphOffline::DrawValueLabels(DeviceContext& dc) {
         else if (k == divisions) y = m_plot.top;
         else y = m_plot.bottom - TruncPixel(static_cast<double>(k) * m_plot.Height() / divisions) - gh / 2;
         const long long value = static_cast<long long>(std::trunc(min + static_cast<double>(k) * step));
-        const std::string text = tenths ? Format("%3.1f", value * 0.1) : FormatInt(value);
+        const std::string text = tenths ? FormatReal("%3.1f", value * 0.1) : FormatInteger(value);
         DrawGlyphString(dc, {m_valueLabels.left, y, m_valueLabels.right, y + gh}, text, true, m_settings.BackColor);
     }
 }
@@ -64,9 +44,9 @@ void CWndGraphOffline::DrawTimeLabels(DeviceContext& dc) {
         const long long t = (static_cast<long long>(m_spanEnd) - m_spanStart) / divisions * k + m_spanStart;
         std::string text;
         int narrow = 0;
-        if (kind == GRAPH_HEART_RATE) text = MinutesSeconds(t), narrow = 3;
-        else if (kind == GRAPH_SPECTRUM) text = Format("%2.1f", t * 0.1), narrow = 3;
-        else text = FormatInt(t);
+        if (kind == GRAPH_HEART_RATE) text = FormatMinutesSeconds(t), narrow = 3;
+        else if (kind == GRAPH_SPECTRUM) text = FormatReal("%2.1f", t * 0.1), narrow = 3;
+        else text = FormatInteger(t);
         const int width = static_cast<int>(text.size()) * glyph.cx - narrow;
         const int left = k == divisions ? m_plot.right - width : x - width / 2;
         DrawGlyphString(dc, {left, m_timeLabels.top, left + width, m_timeLabels.top + glyph.cy}, text, true,

@@ -2,6 +2,7 @@
 // trend and the power spectrum.
 #include "CWndGraphOffline.h"
 
+#include "GraphDrawing.h"
 #include "GraphGlyphs.h"
 #include "GraphMath.h"
 
@@ -9,28 +10,8 @@
 #include <cmath>
 
 namespace {
-constexpr size_t kPolylineCapacity = 12000;
 constexpr int kSlotBeatMark = 75;
 constexpr int kSlotExcludedBeatMark = 76;
-
-/// Draws the points as polylines of at most kPolylineCapacity points each,
-/// every one starting where the last ended.
-void DrawLongPolyline(DeviceContext& dc, const std::vector<Point>& points) {
-    for (size_t start = 0; start + 1 < points.size(); start += kPolylineCapacity - 1) {
-        const size_t end = std::min(points.size(), start + kPolylineCapacity);
-        dc.Polyline(std::vector<Point>(points.begin() + static_cast<ptrdiff_t>(start),
-                                       points.begin() + static_cast<ptrdiff_t>(end)));
-    }
-}
-
-void DrawDottedVertical(DeviceContext& dc, int x, const Rect& plot, COLORREF color) {
-    dc.SaveState();
-    dc.SetBkMode(BkMode::Transparent);
-    dc.SelectPen({PenStyle::Dot, 1, color});
-    dc.MoveTo(x, plot.bottom);
-    dc.LineTo(x, plot.top);
-    dc.RestoreState();
-}
 }  // namespace
 
 bool CWndGraphOffline::SignalGeometry(int64_t* firstSample, double* pxPerSample) const {

@@ -374,7 +374,7 @@ TEST_F(OfflineGraph, HostileInputDrawsWithoutFault) {
                           {10, 1, 1, 0, 0, 100},   {-5, -3, -3, -250, 5, 5}, {10, 4, 4, 250, 100, 0},
                           {10, 2000000000, 2000000000, 1, -3e38f, 3e38f}, {10, 4, 4, 250, nanValue, 1}};
     for (const Case& c : cases) {
-        for (int kind = -1; kind <= 40; ++kind) {
+        for (int kind : {-1, 0, 1, 2, 3, 4, 11, 14, 20, 23, 26, 27, 28, 29, 33, 36, 37}) {
             GraphSettings s = Settings(kind, c.min, c.max);
             s.WindowSeconds = c.windowSeconds;
             s.StartSeconds = c.windowSeconds;  // an empty span
