@@ -5,8 +5,9 @@
 // sensor. Recording runs through the engine base: OpenDevice, then
 // StartCollectData (arrays reset, poll timer started), polls from the timer,
 // StopCollectData, CloseDevice. At the end of a part CheckDataQuality gives
-// the verdict. The accessors hand out the live arrays: they change with the
-// next poll or analysis. UI thread only.
+// the verdict. The accessors hand out the live arrays read-only: they change
+// with the next poll or analysis, and the beat editing verbs are the only
+// way to change a loaded part. UI thread only.
 #ifndef TAVIMO_ACQUISITION_CDATASOURCE_H
 #define TAVIMO_ACQUISITION_CDATASOURCE_H
 
@@ -79,35 +80,64 @@ public:
     bool ExcludeArtifacts();
     /// @}
 
-    SignalData& GetSignalData() { return m_data; }
-    std::vector<float>& GetSignal() { return m_data.signal; }
-    std::vector<int16_t>& GetSignal16() { return m_data.signal16; }
-    std::vector<int16_t>& GetRRIntervals() { return m_data.rrIntervals; }
-    std::vector<int16_t>& GetRawRRIntervals() { return m_data.rawRRIntervals; }
-    std::vector<int32_t>& GetBeatPositions() { return m_data.beatPositions; }
-    std::vector<uint32_t>& GetBeatTimes() { return m_data.beatTimes; }
+    /// @name Beat editing of a loaded part
+    /// Marking a beat restores the intervals as loaded and rebuilds them
+    /// around the excluded beats. Removing and inserting a beat change the
+    /// intervals, the saved copy, the beat positions and the beat times
+    /// alike, so that the saved copy stays the part's own intervals.
+    /// Beat i excluded from analysis; false when out of range, already
+    /// excluded or at sample 0 (which cannot carry the mark).
+    bool ExcludeBeat(size_t i);
+    /// Beat i included again; false when out of range or not excluded.
+    bool IncludeBeat(size_t i);
+    /// Beat i's mark turned over (excluded <-> included); false when out of range.
+    bool ToggleBeat(size_t i);
+    /// Beat j removed; the interval of the beat that now follows it is
+    /// measured from the beat before. False when out of range.
+    bool RemoveBeat(size_t j);
+    /// A beat at the steepest rise of the 16 samples up to sampleIndex; false
+    /// when the part has no beat or signal there, or the new beat falls
+    /// outside every gap between beats.
+    bool InsertBeat(size_t sampleIndex);
+    /// @}
+
+    const SignalData& GetSignalData() const { return m_data; }
+    const std::vector<float>& GetSignal() const { return m_data.signal; }
+    const std::vector<int16_t>& GetSignal16() const { return m_data.signal16; }
+    const std::vector<int16_t>& GetRRIntervals() const { return m_data.rrIntervals; }
+    const std::vector<int16_t>& GetRawRRIntervals() const { return m_data.rawRRIntervals; }
+    const std::vector<int32_t>& GetBeatPositions() const { return m_data.beatPositions; }
+    const std::vector<uint32_t>& GetBeatTimes() const { return m_data.beatTimes; }
     int16_t GetSampleRate() const { return m_sampleRate; }
     uint32_t GetStartTick() const { return m_startTick; }
     uint32_t GetFirstBeatTick() const { return m_firstBeatTick; }
     int32_t GetFirstBeatFlag() const { return m_firstBeat; }
     const OleDateTime& GetStartTime() const { return m_startTime; }
-    HrvResults& GetHrvResults() { return m_hrvResults; }
-    BreathingResults& GetBreathingResults() { return m_breathingResults; }
-    StandingResults& GetStandingResults() { return m_standingResults; }
-    std::vector<SpectrumPoint>& GetSpectrum() { return m_spectrum; }
-    std::vector<TestSummary>& GetResultList() { return m_resultList; }
-    std::vector<BreathingCycle>& GetBreathingCycles() { return m_breathingCycles; }
-    std::vector<uint32_t>& GetRestingBeatTimes() { return m_restingBeatTimes; }
-    std::vector<int16_t>& GetRestingRRIntervals() { return RestingRRIntervals; }
-    std::vector<FrequencyBand>& GetBandList() { return m_bands; }
+    const HrvResults& GetHrvResults() const { return m_hrvResults; }
+    const BreathingResults& GetBreathingResults() const { return m_breathingResults; }
+    const StandingResults& GetStandingResults() const { return m_standingResults; }
+    const std::vector<SpectrumPoint>& GetSpectrum() const { return m_spectrum; }
+    const std::vector<TestSummary>& GetResultList() const { return m_resultList; }
+    const std::vector<BreathingCycle>& GetBreathingCycles() const { return m_breathingCycles; }
+    const std::vector<uint32_t>& GetRestingBeatTimes() const { return m_restingBeatTimes; }
+    const std::vector<int16_t>& GetRestingRRIntervals() const { return RestingRRIntervals; }
+    /// The R-R intervals as loaded by the last analysis, with the beats
+    /// removed and inserted since.
+    const std::vector<int16_t>& GetSavedRRIntervals() const { return SavedRRIntervals; }
+    const std::vector<FrequencyBand>& GetBandList() const { return m_bands; }
     const std::string& GetLastVerdict() const { return m_lastVerdict; }
 
-    std::vector<int16_t> SavedRRIntervals;  // ms, as loaded by the last analysis
-    float m_qualityScore = 0.0f;            // written by CheckDataQuality (QualityRR)
-    std::vector<int16_t> RestingRRIntervals;  // ms, kept by KeepRestingBeats
+    float m_qualityScore = 0.0f;  // written by CheckDataQuality (QualityRR)
 
 protected:
     void StopTimer();
+    /// The intervals as loaded, rebuilt around the current marks.
+    void RebuildAroundMarks();
+    /// (|position b| - |position a|) x 1000 / sample rate, ms.
+    int16_t IntervalBetween(size_t a, size_t b) const;
+
+    std::vector<int16_t> SavedRRIntervals;    // ms, as loaded by the last analysis (and edited since)
+    std::vector<int16_t> RestingRRIntervals;  // ms, kept by KeepRestingBeats
 
     std::string m_lastVerdict;  // verdict text without the device suffix
     PollTimer* m_timer = nullptr;

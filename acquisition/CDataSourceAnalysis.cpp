@@ -10,6 +10,7 @@
 
 #include "AppState.h"
 #include "CArtifactDetector.h"
+#include "CBeatDetector.h"
 #include "CHrvAnalysis.h"
 #include "ComputeBreathingStatistics.h"
 #include "ComputeStandingStatistics.h"
@@ -18,6 +19,7 @@
 #include "OperatorInterface.h"
 #include "TblData.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -28,6 +30,29 @@ constexpr int kAnalysisRate = 2;
 
 /// |position| without overflow for the most negative value.
 int64_t Magnitude(int32_t position) { return std::llabs(static_cast<int64_t>(position)); }
+
+/// The mark turned over: excluded <-> included.
+int32_t Toggled(int32_t position) {
+    return position == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -position;
+}
+
+/// Samples before the new beat's position that the steepest-rise search looks at.
+constexpr size_t kInsertWindow = 16;
+
+template <typename T>
+void EraseAt(std::vector<T>& v, size_t i) {
+    if (i < v.size()) v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+template <typename T>
+void InsertAt(std::vector<T>& v, size_t i, T value) {
+    if (i <= v.size()) v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), value);
+}
+
+template <typename T>
+void SetAt(std::vector<T>& v, size_t i, T value) {
+    if (i < v.size()) v[i] = value;
+}
 
 }  // namespace
 
@@ -207,10 +232,110 @@ bool CDataSource::ExcludeArtifacts() {
     for (size_t i = 0; i < records.size() && i < positions.size(); ++i) {
         if (records[i].included) continue;
         // toggles the mark: a flagged beat that was excluded is included again
-        positions[i] = positions[i] == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
-                                                                           : -positions[i];
+        positions[i] = Toggled(positions[i]);
     }
+    RebuildAroundMarks();
+    return true;
+}
+
+void CDataSource::RebuildAroundMarks() {
     RestoreRRIntervals();
     InterpolateExcludedBeats();
+}
+
+int16_t CDataSource::IntervalBetween(size_t a, size_t b) const {
+    const std::vector<int32_t>& pos = m_data.beatPositions;
+    if (m_sampleRate <= 0) return 0;
+    const int64_t ms = (Magnitude(pos[b]) - Magnitude(pos[a])) * 1000 / m_sampleRate;
+    return static_cast<int16_t>(std::clamp<int64_t>(ms, std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
+}
+
+bool CDataSource::ExcludeBeat(size_t i) {
+    std::vector<int32_t>& pos = m_data.beatPositions;
+    if (i >= pos.size() || pos[i] <= 0) return false;
+    pos[i] = -pos[i];
+    RebuildAroundMarks();
+    return true;
+}
+
+bool CDataSource::IncludeBeat(size_t i) {
+    std::vector<int32_t>& pos = m_data.beatPositions;
+    if (i >= pos.size() || pos[i] >= 0) return false;
+    pos[i] = Toggled(pos[i]);
+    RebuildAroundMarks();
+    return true;
+}
+
+bool CDataSource::ToggleBeat(size_t i) {
+    std::vector<int32_t>& pos = m_data.beatPositions;
+    if (i >= pos.size()) return false;
+    pos[i] = Toggled(pos[i]);
+    RebuildAroundMarks();
+    return true;
+}
+
+bool CDataSource::RemoveBeat(size_t j) {
+    std::vector<int32_t>& pos = m_data.beatPositions;
+    if (j >= pos.size()) return false;
+    EraseAt(pos, j);
+    EraseAt(m_data.rrIntervals, j);
+    EraseAt(SavedRRIntervals, j);
+    EraseAt(m_data.beatTimes, j);
+    if (j > 0 && j < pos.size()) {
+        const int16_t d = IntervalBetween(j - 1, j);
+        SetAt(m_data.rrIntervals, j, d);
+        SetAt(SavedRRIntervals, j, d);
+    }
+    return true;
+}
+
+bool CDataSource::InsertBeat(size_t s) {
+    std::vector<int32_t>& pos = m_data.beatPositions;
+    const std::vector<int16_t>& signal = m_data.signal16;
+    if (pos.empty() || s >= signal.size() || s > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+    const size_t from = s - std::min(kInsertWindow, s);
+    const std::vector<int16_t> window(signal.begin() + static_cast<std::ptrdiff_t>(from),
+                                      signal.begin() + static_cast<std::ptrdiff_t>(s) + 1);
+    const int32_t p = static_cast<int32_t>(from + static_cast<size_t>(CBeatDetector::FindSteepestRise(window)));
+    std::vector<int16_t>& rr = m_data.rrIntervals;
+    std::vector<uint32_t>& times = m_data.beatTimes;
+    const size_t n = pos.size();
+
+    if (static_cast<int64_t>(s) < Magnitude(pos.front())) {
+        // The first beat's interval is now measured from the new one; the new
+        // beat, with none before it, takes the same.
+        pos.insert(pos.begin(), p);
+        const int16_t d = IntervalBetween(0, 1);
+        InsertAt(rr, 0, d);
+        SetAt(rr, 1, d);
+        InsertAt(SavedRRIntervals, 0, d);
+        SetAt(SavedRRIntervals, 1, d);
+        if (!times.empty()) InsertAt(times, 0, times.front() - static_cast<uint32_t>(d));
+        return true;
+    }
+    if (static_cast<int64_t>(s) > Magnitude(pos.back()) && p > Magnitude(pos.back())) {
+        pos.push_back(p);
+        const int16_t d = IntervalBetween(n - 1, n);
+        // Only series that reach the last beat grow with it.
+        if (rr.size() == n) rr.push_back(d);
+        if (SavedRRIntervals.size() == n) SavedRRIntervals.push_back(d);
+        if (times.size() == n) times.push_back(times.back() + static_cast<uint32_t>(d));
+        return true;
+    }
+    // The gap that holds the new beat (the last gap accepts one too); a beat
+    // already at that sample gets no twin.
+    size_t k = 1;
+    while (k < n && !(Magnitude(pos[k - 1]) < p && p < Magnitude(pos[k]))) ++k;
+    if (k >= n) return false;
+    pos.insert(pos.begin() + static_cast<std::ptrdiff_t>(k), p);
+    const int16_t before = IntervalBetween(k - 1, k);
+    const int16_t after = IntervalBetween(k, k + 1);
+    InsertAt(rr, k, before);
+    SetAt(rr, k + 1, after);
+    InsertAt(SavedRRIntervals, k, before);
+    SetAt(SavedRRIntervals, k + 1, after);
+    if (k - 1 < times.size()) InsertAt(times, k, times[k - 1] + static_cast<uint32_t>(before));
     return true;
 }

@@ -164,7 +164,7 @@ void CDlgMain::SaveTestResult(int kind) {
         if (id == 0 || !table.FindById(id, rec)) return;
         // The raw edited intervals (the saved copy), never the interpolated
         // series; the signal stays as stored.
-        std::vector<int16_t> rr = primary.SavedRRIntervals;
+        std::vector<int16_t> rr = primary.GetSavedRRIntervals();
         std::vector<int32_t> beats = primary.GetBeatPositions();
         (void)table.Update(rec, kind == SAVE_EDIT_CHANGED ? &rr : nullptr, nullptr, &beats);
         return;

@@ -10,6 +10,7 @@
 //   Unreadable.*   missing rows, rate 0, intervals without positions, zeros:
 //                  no data, and nothing left from the previous analysis
 //   Marks.*        IncludeAllBeats and ExcludeArtifacts
+//   BeatEditing.*  one beat excluded, included, removed or inserted
 #include "StoredTestFixture.h"
 
 #include "InterpolateExcludedBeats.h"
@@ -37,7 +38,7 @@ TEST_F(Resting, SameResultsAsTheDirectAnalysis) {
         EXPECT_EQ(source.GetSpectrum()[k].frequency, direct.spectrum[k].frequency);
     }
     EXPECT_EQ(source.GetRRIntervals(), rr);
-    EXPECT_EQ(source.SavedRRIntervals, rr);
+    EXPECT_EQ(source.GetSavedRRIntervals(), rr);
     EXPECT_EQ(source.GetBeatPositions(), beats.positions);
     ASSERT_EQ(source.GetBeatTimes().size(), rr.size());
     EXPECT_EQ(source.GetBeatTimes()[1], static_cast<uint32_t>(beats.positions[1]) * 1000u / kRate);
@@ -63,7 +64,7 @@ TEST_F(Resting, ExcludedBeatsChangeResultsAsTheRebuildPredicts) {
     ASSERT_EQ(rebuilt.size(), n - 2);
     EXPECT_EQ(rebuilt[40], rr[39] + (rr[41] - rr[39]) / 2);
     EXPECT_EQ(source.GetRRIntervals(), rebuilt);
-    EXPECT_EQ(source.SavedRRIntervals, rr);
+    EXPECT_EQ(source.GetSavedRRIntervals(), rr);
     EXPECT_EQ(source.GetBeatTimes().size(), n - 2);
     // an excluded beat keeps its time: |position| x 1000 / rate
     EXPECT_EQ(source.GetBeatTimes()[40], static_cast<uint32_t>(-beats.positions[40]) * 1000u / kRate);
@@ -226,7 +227,7 @@ TEST_F(Unreadable, LeadingZerosGoWithTheirPositions) {
     ASSERT_TRUE(source.AnalyseTestData(id, 0));
     const std::vector<int16_t> kept(beats.rr.begin() + 2, beats.rr.end());
     const std::vector<int32_t> keptPositions(beats.positions.begin() + 2, beats.positions.end());
-    EXPECT_EQ(source.SavedRRIntervals, kept);
+    EXPECT_EQ(source.GetSavedRRIntervals(), kept);
     EXPECT_EQ(source.GetBeatPositions(), keptPositions);
     EXPECT_EQ(source.GetRRIntervals(), InterpolateExcludedBeats(kept, keptPositions));
     EXPECT_EQ(source.GetBeatTimes()[0], static_cast<uint32_t>(beats.positions[2]) * 1000u / kRate);
@@ -278,7 +279,7 @@ TEST_F(Marks, ExcludeArtifactsMarksTheFlaggedBeatAndRebuilds) {
     EXPECT_EQ(marks[bad], -beats.positions[bad]);
     EXPECT_EQ(source.GetRRIntervals(), InterpolateExcludedBeats(rr, marks));
     EXPECT_LT(source.GetRRIntervals()[bad], 1100);
-    EXPECT_EQ(source.SavedRRIntervals, rr);
+    EXPECT_EQ(source.GetSavedRRIntervals(), rr);
 }
 
 TEST_F(Marks, ExcludeArtifactsIncludesAFlaggedBeatThatWasExcluded) {
@@ -311,6 +312,100 @@ TEST_F(Marks, ExcludeArtifactsWithoutArtifactsChangesNothing) {
 
     CDataSource empty;  // no beats at all
     EXPECT_FALSE(empty.ExcludeArtifacts());
+}
+
+class BeatEditing : public StoredTestFixture {
+protected:
+    /// A resting part of 150 beats 800 ms apart (positions 250, 450, ...) with
+    /// a flat signal that rises steeply once, just after sample riseAt.
+    void LoadPart(size_t riseAt = 0) {
+        beats = BeatsAt(std::vector<int16_t>(150, 800), kRate);
+        std::vector<float> signal(static_cast<size_t>(beats.positions.back()) + 400, 0.0f);
+        if (riseAt) signal[riseAt + 1] = 1000.0f;
+        ASSERT_TRUE(source.AnalyseTestData(
+            Store(beats, PROTOCOL_RESTING, PART_BASELINE, 46000.5, 120, kRate, 0, &signal), 0));
+    }
+    /// The arrays of one beat each, and the saved copy, agree in length.
+    void ExpectAligned() {
+        EXPECT_EQ(source.GetRRIntervals().size(), source.GetBeatPositions().size());
+        EXPECT_EQ(source.GetSavedRRIntervals().size(), source.GetBeatPositions().size());
+        EXPECT_EQ(source.GetBeatTimes().size(), source.GetBeatPositions().size());
+    }
+    StoredBeats beats;
+};
+
+TEST_F(BeatEditing, MarksExcludeIncludeAndToggleOneBeat) {
+    LoadPart();
+    const std::vector<int16_t> loaded = source.GetRRIntervals();
+    EXPECT_TRUE(source.ExcludeBeat(10));
+    EXPECT_EQ(source.GetBeatPositions()[10], -beats.positions[10]);
+    EXPECT_EQ(source.GetRRIntervals(), InterpolateExcludedBeats(loaded, source.GetBeatPositions()));
+    EXPECT_FALSE(source.ExcludeBeat(10));  // already excluded
+    EXPECT_TRUE(source.ToggleBeat(10));
+    EXPECT_EQ(source.GetBeatPositions(), beats.positions);
+    EXPECT_FALSE(source.IncludeBeat(10));  // not excluded
+    EXPECT_TRUE(source.ToggleBeat(20));
+    EXPECT_TRUE(source.IncludeBeat(20));
+    EXPECT_EQ(source.GetRRIntervals(), loaded);
+    const size_t n = beats.positions.size();
+    EXPECT_FALSE(source.ExcludeBeat(n));
+    EXPECT_FALSE(source.IncludeBeat(n));
+    EXPECT_FALSE(source.ToggleBeat(n));
+    EXPECT_EQ(source.GetSavedRRIntervals(), loaded);  // marks leave the saved copy alone
+}
+
+TEST_F(BeatEditing, RemoveMeasuresTheNextIntervalFromTheBeatBefore) {
+    LoadPart();
+    const size_t n = beats.positions.size();
+    ASSERT_TRUE(source.RemoveBeat(5));
+    ExpectAligned();
+    EXPECT_EQ(source.GetBeatPositions()[5], beats.positions[6]);
+    EXPECT_EQ(source.GetRRIntervals()[5], 1600);  // 400 samples at 250/s
+    EXPECT_EQ(source.GetSavedRRIntervals()[5], 1600);
+    EXPECT_EQ(source.GetBeatTimes()[5], 6u * 800 + 1000);
+    // The last beat goes without an interval to recompute; a mark afterwards
+    // rebuilds from a saved copy that still fits the beats.
+    ASSERT_TRUE(source.RemoveBeat(n - 2));
+    EXPECT_EQ(source.GetBeatPositions().back(), beats.positions[n - 2]);
+    EXPECT_TRUE(source.ToggleBeat(40));
+    ExpectAligned();
+    EXPECT_FALSE(source.RemoveBeat(n - 2));
+}
+
+TEST_F(BeatEditing, InsertPutsTheBeatAtTheSteepestRiseBeforeTheClick) {
+    struct Case {
+        const char* name;
+        size_t riseAt;       // sample just before the rise
+        size_t index;        // where the new beat lands
+        int16_t rr, rrNext;  // its interval and the next beat's (0: none)
+        uint32_t time;       // its beat time, ms
+    };
+    const Case cases[] = {
+        {"inside a gap", 350, 1, 400, 400, 1400},
+        {"before the first beat", 100, 0, 600, 600, 400},
+        {"after the last beat", 250 + 149 * 200 + 100, 150, 400, 0, 1000 + 149 * 800 + 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadPart(c.riseAt);
+        ASSERT_TRUE(source.InsertBeat(c.riseAt + 5));
+        ExpectAligned();
+        EXPECT_EQ(source.GetBeatPositions()[c.index], static_cast<int32_t>(c.riseAt));
+        EXPECT_EQ(source.GetRRIntervals()[c.index], c.rr);
+        EXPECT_EQ(source.GetSavedRRIntervals()[c.index], c.rr);
+        EXPECT_EQ(source.GetBeatTimes()[c.index], c.time);
+        if (c.rrNext) {
+            EXPECT_EQ(source.GetRRIntervals()[c.index + 1], c.rrNext);
+        }
+        EXPECT_TRUE(std::is_sorted(source.GetBeatPositions().begin(), source.GetBeatPositions().end()));
+    }
+    // A rise at an existing beat, a click past the signal, a part without beats.
+    LoadPart(450);
+    EXPECT_FALSE(source.InsertBeat(455));
+    EXPECT_FALSE(source.InsertBeat(source.GetSignal16().size()));
+    EXPECT_EQ(source.GetBeatPositions(), beats.positions);
+    CDataSource empty;
+    EXPECT_FALSE(empty.InsertBeat(0));
 }
 
 }  // namespace

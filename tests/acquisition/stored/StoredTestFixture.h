@@ -130,7 +130,7 @@ protected:
 
     /// Stores one part; date in days (OLE date).
     int Store(const StoredBeats& beats, int testType, int partType, double date, int16_t timeSeconds,
-              int16_t rate = kRate, int clientId = 0) {
+              int16_t rate = kRate, int clientId = 0, const std::vector<float>* signal = nullptr) {
         TestRecord rec;
         rec.ClientID = clientId ? clientId : clientA;
         rec.TestType = testType;
@@ -139,7 +139,7 @@ protected:
         rec.SampleRate = rate;
         rec.DateCreate = OleDateTime(date);
         rec.DeviceType = DEVICE_SIMULATOR;
-        const int id = TblData(&db).Add(rec, &beats.rr, nullptr, &beats.positions);
+        const int id = TblData(&db).Add(rec, &beats.rr, signal, &beats.positions);
         EXPECT_NE(id, 0);
         return id;
     }
