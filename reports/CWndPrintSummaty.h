@@ -1,0 +1,44 @@
+// CWndPrintSummaty.h - the progress report "Resting HRV Test Progress Report".
+//
+// The client line, the span of test dates and four trend charts over the
+// trend screen's list of test summaries (the first 50 plotted): mean heart
+// rate; SDNN and RMS-SD; ln of total, VLF, LF and HF power; ln LF/HF. A point
+// whose value is not finite is left out with both segments that touch it.
+// UI thread only.
+#ifndef TAVIMO_REPORTS_CWNDPRINTSUMMATY_H
+#define TAVIMO_REPORTS_CWNDPRINTSUMMATY_H
+
+#include "CPrintCommon.h"
+#include "ReportSources.h"
+
+#include <string>
+#include <vector>
+
+class CWndPrintSummaty : public CPrintCommon {
+public:
+    void PrintPage(DeviceContext& dc, const ProgressReportSource& source);
+    void DrawPage(DeviceContext& dc);
+    void DrawTimeDomainTrends(DeviceContext& dc, const Rect& area);
+    void DrawFrequencyDomainTrends(DeviceContext& dc, const Rect& area);
+    /// One chart; series[0] is the unit label, then the series names.
+    void DrawTrendChart(DeviceContext& dc, const Rect& chart, const TextMetrics& tm, float lowest, float highest,
+                        int labelLeft, const std::vector<std::string>& series, bool wholeNumbers);
+    /// A 2 mm marker with its top-left corner at (x, y): 1 square, 2 circle,
+    /// 3 triangle (apex up), 4 diamond; any other shape a square.
+    void DrawMarker(DeviceContext& dc, int shape, int x, int y);
+
+    /// Points plotted by the last page, over all series.
+    int PointsDrawn() const { return m_points; }
+
+private:
+    void DrawSection(DeviceContext& dc, const Rect& area, int indentChars, const std::vector<std::string>& upper,
+                     float upperLow, float upperHigh, bool upperWhole, const std::vector<std::string>& lower,
+                     float lowerLow, float lowerHigh);
+
+    const ProgressReportSource* m_source = nullptr;
+    int m_lineHeight = 0;
+    int m_points = 0;
+    std::string m_workText;
+};
+
+#endif

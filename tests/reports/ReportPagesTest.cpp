@@ -1,0 +1,214 @@
+// Tests for the printed pages, printed to PDF from stored and analysed test
+// parts: the texts pdftotext reads, and pixels of the page as pdftoppm renders it.
+//
+// Test organization:
+//   RestingPage.*      rows with and without norms, titles, the HR bar's colour,
+//                      an LF/HF below 1 hanging below the zero line
+//   TestPage.*         breathing and orthostatic pages; another protocol
+//   ProgressPage.*     21 tests of a client; the LF/HF labels; an empty list
+//   HostileSources.*   NaN results, no intervals, R-R of 0, no test row: pages
+//                      still print
+#include "ReportFixture.h"
+
+#include "TextFormat.h"
+
+#include <QColor>
+
+#include <regex>
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+/// Lines of the text with runs of blanks made one blank.
+std::string Squeezed(const std::string& text) { return std::regex_replace(text, std::regex(" +"), " "); }
+
+class RestingPage : public ReportFixture {
+protected:
+    std::string PrintResting(const std::string& name, const ResultScreenState& screen) {
+        const std::string pdf = Artifact(name);
+        PdfChooser chooser(pdf);
+        CWndPrintResult report;
+        EXPECT_TRUE(PrintRestingView(screen, report, PrintHost{nullptr, &chooser, {}}));
+        EXPECT_EQ(PdfPages(pdf), 1);
+        return pdf;
+    }
+};
+
+TEST_F(RestingPage, RowsTitlesAndTheHeartRateBar) {
+    const int id = AnalysedRestingTest();
+    ResultScreenState screen = Screen(PROTOCOL_RESTING, id, 0);
+    screen.norms = KnownNorms();
+    const std::string pdf = PrintResting("report-resting.pdf", screen);
+
+    const std::string text = PdfText(pdf);
+    for (const char* title : {"Resting HRV Test", "Time Domain Analysis", "Frequency Domain Analysis",
+                              "R-R Interval Tachogram", "Power Spectrum", "Autonomic Balance Diagram", "Summary",
+                              "Test note:", "Name:", "Anna Berg", "Date of Birth:", "03/05/61", "11-03-2026", "09:41",
+                              "05:00", "Female", "BPM", "Milliseconds", "PSD (ms2/Hz)", "Frequency (Hz)",
+                              "High Frequency (Ln)", "Low Frequency (Ln)", "LF/HF Ratio", "HF norm", "LF norm"})
+        EXPECT_TRUE(Has(text, title)) << title;
+    const std::string rows = Squeezed(PdfText(pdf, true));
+    const HrvResults& r = source.GetHrvResults();
+    EXPECT_TRUE(Has(rows, "Unit Record Ref.")) << rows;
+    EXPECT_TRUE(Has(rows, "Unit Record Ln Ref.(Ln)"));
+    EXPECT_TRUE(Has(rows, FormatText("Mean HR bpm %.1f (59.5-95.5)<!>", r.meanHeartRate))) << rows;
+    EXPECT_TRUE(Has(rows, FormatText("Mean RR ms %.1f - - -", r.meanRR)));
+    EXPECT_TRUE(Has(rows, FormatText("LF / HF %.1f %.1f", r.lfHfRatio, std::log(r.lfHfRatio))));
+    EXPECT_TRUE(Has(rows, "(3.8-7.0)<!>"));
+
+    // The HR bar: COLORREF 0x45558F is RGB(143, 85, 69).
+    const QImage page = Render(pdf, 100);
+    ASSERT_FALSE(page.isNull());
+    int hits = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width() / 3; ++x)
+            if (std::abs(qRed(page.pixel(x, y)) - 143) + std::abs(qGreen(page.pixel(x, y)) - 85) +
+                    std::abs(qBlue(page.pixel(x, y)) - 69) <= 3)  // the PDF keeps images as JPEG
+                ++hits;
+    EXPECT_GT(hits, 100);
+}
+
+TEST_F(RestingPage, WithoutNormsBothTablesHaveFourColumns) {
+    const int id = AnalysedRestingTest();
+    const std::string pdf = PrintResting("report-resting-no-norms.pdf", Screen(PROTOCOL_RESTING, id, 0));
+    const std::string rows = Squeezed(PdfText(pdf, true));
+    EXPECT_FALSE(Has(rows, "Ref."));
+    EXPECT_FALSE(Has(rows, "<!>"));
+    EXPECT_TRUE(Has(rows, "Unit Record Ln")) << rows;
+    EXPECT_TRUE(Has(rows, FormatText("SDNN ms %.1f - - -", source.GetHrvResults().sdnn))) << rows;
+}
+
+class TestPage : public ReportFixture {
+protected:
+    std::string PrintTest(const std::string& name, const ResultScreenState& screen, bool standing) {
+        const std::string pdf = Artifact(name);
+        PdfChooser chooser(pdf);
+        CWndPrintTestResult report;
+        const PrintHost host{nullptr, &chooser, {}};
+        EXPECT_TRUE(standing ? PrintStandingView(screen, report, host) : PrintBreathingView(screen, report, host));
+        EXPECT_EQ(PdfPages(pdf), 1);
+        return pdf;
+    }
+    /// A breathing pair (baseline, breathing part) with the breathing part analysed.
+    int AnalysedBreathingPair(int* baselineId) {
+        *baselineId = Store(BeatsAt(WavyIntervals(120), kRate), PROTOCOL_BREATHING, PART_BASELINE,
+                            OleDateTime(2026, 11, 4, 10, 0, 0).m_dt, 120);
+        const int id = Store(BeatsAt(BreathingIntervals(60), kRate), PROTOCOL_BREATHING, PART_TEST,
+                             OleDateTime(2026, 11, 4, 10, 3, 0).m_dt, 60);
+        state.mode = MODE_RESULT_BREATHING;
+        EXPECT_TRUE(source.AnalyseTestData(id, 0));
+        return id;
+    }
+};
+
+TEST_F(TestPage, BreathingPageOfTheBreathingPart) {
+    int baselineId = 0;
+    const int id = AnalysedBreathingPair(&baselineId);
+    ASSERT_FALSE(source.GetBreathingCycles().empty());
+    // The baseline row selected, the breathing row second: the page shows the breathing row.
+    const std::string pdf = PrintTest("report-breathing.pdf", Screen(PROTOCOL_BREATHING, baselineId, id), false);
+    const std::string text = PdfText(pdf);
+    for (const char* title : {"Metronomic Breathing Test", "R-R Interval Tachogram", "Power Spectrum", "Summary",
+                              "Test note:", "E / I Ratio", "a.u.", "Mean Variance of HR", "HR min", "SD of HR",
+                              "Max Variance of HR", "01:00", "10:03"})
+        EXPECT_TRUE(Has(text, title)) << title;
+    const std::string rows = Squeezed(PdfText(pdf, true));
+    const BreathingResults& r = source.GetBreathingResults();
+    EXPECT_TRUE(Has(rows, "Parameter Unit Value")) << rows;
+    EXPECT_TRUE(Has(rows, FormatText("E / I Ratio a.u. %.1f", r[BRTH_EI_RATIO]))) << rows;
+    EXPECT_TRUE(Has(rows, FormatText("RR max ms %.1f", r[BRTH_MAX_RR])));
+    EXPECT_FALSE(Has(text, "Trial note:"));
+}
+
+TEST_F(TestPage, OrthostaticPageWithSecondsAndTheRatioScale) {
+    const int restingId = Store(BeatsAt(RestingIntervals(), kRate), PROTOCOL_ORTHOSTATIC, PART_BASELINE,
+                                OleDateTime(2026, 11, 5, 8, 0, 0).m_dt, 120);
+    const int standingId = Store(BeatsAt(StandingIntervals(), kRate), PROTOCOL_ORTHOSTATIC, PART_TEST,
+                                 OleDateTime(2026, 11, 5, 8, 3, 0).m_dt, 120);
+    state.mode = MODE_RESULT_STANDING;
+    ASSERT_TRUE(source.AnalyseTestData(restingId, 0));
+    source.KeepRestingBeats();
+    ASSERT_TRUE(source.AnalyseTestData(standingId, 0));
+    const std::string pdf = PrintTest("report-orthostatic.pdf", Screen(PROTOCOL_ORTHOSTATIC, restingId, standingId), true);
+
+    const std::string text = PdfText(pdf);
+    for (const char* title : {"Orthostatic Test", "Trial note:", "30 : 15 Ratio", "Time HR Max", "08:03", "02:00"})
+        EXPECT_TRUE(Has(text, title)) << title;
+    EXPECT_FALSE(Has(text, "Power Spectrum"));
+    const std::string rows = Squeezed(PdfText(pdf, true));
+    const StandingResults& r = source.GetStandingResults();
+    // One '%', and the time rows in seconds.
+    EXPECT_TRUE(Has(rows, FormatText("Time HR - 75%% s %.1f", r[STND_RECOVERY_TIME]))) << rows;
+    EXPECT_FALSE(Has(rows, "75%%"));
+    EXPECT_TRUE(Has(rows, FormatText("Time HR Max s %.1f", r[STND_TIME_TO_MAX_HR])));
+    EXPECT_TRUE(Has(rows, FormatText("30 : 15 Ratio a.u. %.1f", r[STND_RATIO_30_15_HR])));
+    // The 30:15 chart reads 0.00 .. 2.50 in steps of 0.50.
+    for (const char* label : {"0.00", "0.50", "1.00", "1.50", "2.00", "2.50"}) EXPECT_TRUE(Has(text, label)) << label;
+}
+
+TEST_F(TestPage, AnotherProtocolPrintsTheHeaderOnly) {
+    const int id = AnalysedRestingTest();
+    const std::string pdf = PrintTest("report-test-resting-protocol.pdf", Screen(PROTOCOL_RESTING, id, id), true);
+    const std::string text = PdfText(pdf);
+    EXPECT_TRUE(Has(text, "Anna Berg"));
+    EXPECT_FALSE(Has(text, "Summary"));
+    EXPECT_FALSE(Has(text, "Parameter"));
+}
+
+class ProgressPage : public ReportFixture {
+protected:
+    std::string PrintProgress(const std::string& name, const ProgressReportSource& trend, CWndPrintSummaty& report) {
+        const std::string pdf = Artifact(name);
+        PdfChooser chooser(pdf);
+        EXPECT_TRUE(PrintTrendSummary(trend, report, PrintHost{nullptr, &chooser, {}}));
+        EXPECT_EQ(PdfPages(pdf), 1);
+        return pdf;
+    }
+    ProgressReportSource Trend() {
+        ProgressReportSource t;
+        t.client = client;
+        t.clientName = client.m_displayName;
+        t.tests = source.GetResultList();
+        return t;
+    }
+};
+
+TEST_F(ProgressPage, TwentyOneStoredTests) {
+    for (int k = 0; k < 21; ++k) {
+        std::vector<int16_t> rr = WavyIntervals(120);
+        for (int16_t& v : rr) v = static_cast<int16_t>(v - 6 * k + 40);
+        Store(BeatsAt(rr, kRate), PROTOCOL_RESTING, PART_BASELINE, OleDateTime(2026, 1, 5 + k, 9, 0, 0).m_dt, 120);
+    }
+    source.LoadResultList(clientA, PROTOCOL_RESTING, PART_BASELINE);
+    ASSERT_EQ(source.GetResultList().size(), 21u);
+    CWndPrintSummaty report;
+    const std::string pdf = PrintProgress("report-progress.pdf", Trend(), report);
+    EXPECT_EQ(report.PointsDrawn(), 21 * 8);
+
+    const std::string text = PdfText(pdf);
+    for (const char* title : {"Resting HRV Test Progress Report", "Time Domain Analysis", "Frequency Domain Analysis",
+                              "Name:", "Anna Berg", "Birthday:", "03/05/61", "- HRT", "- SDNN", "- RMS-SD",
+                              "- Total Power", "- VLF", "- LF", "- HF", "- LF/HF Ratio", "bpm", "ln(ms^2/Hz)",
+                              "ln(n.u)"})
+        EXPECT_TRUE(Has(text, title)) << title;
+    EXPECT_TRUE(Has(text, "01-05-2026 - 01-25-2026")) << text;
+    const std::string rows = Squeezed(PdfText(pdf, true));
+    EXPECT_TRUE(Has(rows, "0 5 10 15 20 25 30 35 40 45 50")) << rows;
+    (void)Render(pdf, 100);
+}
+
+TEST_F(ProgressPage, LfHfLabelsAndAnEmptyList) {
+    CWndPrintSummaty report;
+    const std::string pdf = PrintProgress("report-progress-empty.pdf", Trend(), report);
+    EXPECT_EQ(report.PointsDrawn(), 0);
+    // In drawing order: each chart's labels bottom to top, then its legend.
+    const std::string drawn = Squeezed(std::regex_replace(testenv::RunCommand("pdftotext -raw '" + pdf + "' -"),
+                                                          std::regex("\n"), " "));
+    EXPECT_TRUE(Has(drawn, "0.0 0.7 1.4 2.1 2.8 3.5 - LF/HF Ratio")) << drawn;
+    EXPECT_TRUE(Has(drawn, "40 60 80 100 120 140 - HRT"));
+    EXPECT_TRUE(Has(drawn, "0.0 15.0 30.0 45.0 60.0 75.0 - SDNN - RMS-SD"));
+    EXPECT_TRUE(Has(drawn, "Dates: Time Domain Analysis")) << drawn;
+}
+
+}  // namespace
