@@ -2,7 +2,6 @@
 #include "CReportPage.h"
 
 #include "CDibImage.h"
-#include "LocaleDate.h"
 #include "ReportNumbers.h"
 #include "ReportPrinting.h"
 #include "ReportTable.h"
@@ -94,7 +93,7 @@ void CReportPage::DrawPageHeader(DeviceContext& dc, const std::string& title, co
     item(4, labelLeft, "Sex:", valueLeft, header.client.Sex != 0 ? "Female" : "Male");
     item(4, labelRight, "Duration:", valueRight,
          test ? FormatText("%02d:%02d", m_duration / 60, m_duration % 60) : std::string());
-    item(5, labelLeft, "Date of Birth:", valueLeft, FormatLocaleDate(header.client.Birthday));
+    item(5, labelLeft, "Date of Birth:", valueLeft, LocaleDateOnly(header.client.Birthday));
 
     m_currentLine = 6;
     if (body) body(dc, frame);

@@ -1,7 +1,6 @@
 // CWndPrintSummaty.cpp - the progress report page and its trend charts.
 #include "CWndPrintSummaty.h"
 
-#include "LocaleDate.h"
 #include "ProgressTrend.h"
 #include "ReportNumbers.h"
 #include "ReportPrinting.h"
@@ -72,7 +71,7 @@ void CWndPrintSummaty::DrawPage(DeviceContext& dc) {
     const int y2 = page.top + 2 * L;
     pair(page.left + 5 * mmH, y2, "Name: ", src.clientName);
     pair(page.left + 5 * mmH + W / 3, y2, "Sex: ", src.client.Sex != 0 ? "Female" : "Male");
-    pair(page.left + 5 * mmH + 2 * W / 3, y2, "Birthday: ", FormatLocaleDate(src.client.Birthday));
+    pair(page.left + 5 * mmH + 2 * W / 3, y2, "Birthday: ", LocaleDateOnly(src.client.Birthday));
     m_currentLine = 3;
     std::string dates;
     if (!src.tests.empty())

@@ -1,12 +1,11 @@
 // PrintFromScreens.cpp - report sources from the screens, and their print jobs.
 #include "PrintFromScreens.h"
 
+#include "BreathingPartId.h"
 #include "CDataSource.h"
 #include "TblData.h"
 
 namespace {
-
-constexpr int kPartTest = 1;
 
 void TakeBeats(const ResultScreenState& screen, TestReportSource& src) {
     if (!screen.firstSource) return;
@@ -27,14 +26,6 @@ ReportHeader LoadReportHeader(DaoDatabase* database, const ClientRecord& client,
     return header;
 }
 
-int BreathingPartId(DaoDatabase* database, int selectedDataId, int secondDataId) {
-    TestRecord row;
-    if (database && selectedDataId != 0 && TblData(database).FindById(selectedDataId, row) &&
-        row.PartType == kPartTest)
-        return selectedDataId;
-    return secondDataId;
-}
-
 RestingReportSource RestingSourceOf(const ResultScreenState& screen) {
     RestingReportSource src;
     src.header = LoadReportHeader(screen.database, screen.client, screen.clientName, screen.selectedDataId);
@@ -50,7 +41,7 @@ RestingReportSource RestingSourceOf(const ResultScreenState& screen) {
 
 TestReportSource BreathingSourceOf(const ResultScreenState& screen) {
     TestReportSource src;
-    const int id = BreathingPartId(screen.database, screen.selectedDataId, screen.secondDataId);
+    const int id = BreathingPartId(screen.selectedDataId, screen.secondDataId);
     src.header = LoadReportHeader(screen.database, screen.client, screen.clientName, id);
     src.protocol = screen.protocol;
     src.breathing = screen.breathing;

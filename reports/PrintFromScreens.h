@@ -42,9 +42,6 @@ struct ResultScreenState {
 /// The client and test block of the row dataId (no test when it is not found).
 ReportHeader LoadReportHeader(DaoDatabase* database, const ClientRecord& client, const std::string& clientName,
                               int dataId);
-/// The breathing part of a breathing pair: the selected id when that row is
-/// the test part, else the second id when it is not 0, else 0.
-int BreathingPartId(DaoDatabase* database, int selectedDataId, int secondDataId);
 
 RestingReportSource RestingSourceOf(const ResultScreenState& screen);
 TestReportSource BreathingSourceOf(const ResultScreenState& screen);

@@ -1,6 +1,7 @@
 // ReportNumbers.cpp - axis steps, truncated texts and pixel conversion.
 #include "ReportNumbers.h"
 
+#include "LocaleDateText.h"
 #include "TextFormat.h"
 
 #include <cmath>
@@ -60,4 +61,9 @@ int PlotPixel(double value, int low, int high, int nanValue) {
     if (value <= low) return low;
     if (value >= high) return high;
     return static_cast<int>(value);
+}
+
+std::string LocaleDateOnly(const OleDateTime& date) {
+    if (date.GetStatus() != OleDateTime::valid || date.GetYear() < 0) return LocaleDateText(date);
+    return LocaleDateText(OleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 0, 0, 0));
 }

@@ -8,6 +8,8 @@
 #ifndef TAVIMO_REPORTS_REPORTNUMBERS_H
 #define TAVIMO_REPORTS_REPORTNUMBERS_H
 
+#include "OleDateTime.h"
+
 #include <string>
 
 /// The step of an axis of `ticks` labels that covers `range`, and the number
@@ -29,5 +31,8 @@ double BeatRate(double rrMs);
 /// truncate(value) limited to [low, high]; NaN gives nanValue. The clamp is
 /// made in double, before the conversion.
 int PlotPixel(double value, int low, int high, int nanValue);
+
+/// A date alone in the user's locale form (the time of day dropped).
+std::string LocaleDateOnly(const OleDateTime& date);
 
 #endif

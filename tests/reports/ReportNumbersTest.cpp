@@ -18,6 +18,7 @@
 #include "ReportRows.h"
 #include "ReportTable.h"
 
+#include "ScopedEnv.h"
 #include "TextFormat.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,13 @@ TEST(Texts, TruncatedPowersRatesAndClamps) {
     EXPECT_EQ(PlotPixel(kNaN, 0, 400, 7), 7);
     EXPECT_EQ(PlotPixel(1e300, -5, 5, 0), 5);
     EXPECT_EQ(PlotPixel(3.9, 0, 10, 0), 3);
+
+    ScopedEnv env;
+    env.Set("LC_ALL", "C");
+    EXPECT_EQ(LocaleDateOnly(OleDateTime(1961, 3, 5, 6, 30, 0)), "03/05/61");
+    OleDateTime null;
+    null.SetStatus(OleDateTime::null);
+    EXPECT_EQ(LocaleDateOnly(null), "");
 }
 
 TEST(TableCells, SplittingAndUnequalRows) {
