@@ -1,6 +1,8 @@
 // CPrintCommon.cpp - report fonts, frames and text boxes.
 #include "CPrintCommon.h"
 
+#include "ReportPrinting.h"
+
 void CPrintCommon::CreateFonts(DeviceContext& dc, int heightBasis, int widthBasis, bool forPrinter) {
     const TextMetrics tm = dc.GetTextMetrics();
     const int h = heightBasis != 0 ? heightBasis / 8 : tm.height;
@@ -20,6 +22,14 @@ void CPrintCommon::CreateFonts(DeviceContext& dc, int heightBasis, int widthBasi
     m_fonts[2] = FontSpec{sans, 10, 0, 400, 0};
     m_fonts[3] = FontSpec{"Arial", tm.height, tm.aveCharWidth, 400, 900};
     m_fonts[4] = FontSpec{sans, 22, 0, 700, 0};
+}
+
+int CPrintCommon::CreatePrinterFonts(DeviceContext& dc) {
+    const PrinterCaps caps = GetPrinterCaps(dc);
+    TextMetrics tm = dc.GetTextMetrics();
+    if (caps.verticalResolution != 0) tm.height = caps.verticalResolution / 8;
+    CreateFonts(dc, caps.verticalResolution, caps.printQuality, true);
+    return tm.height;
 }
 
 FontSpec CPrintCommon::SelectFont(DeviceContext& dc, int index) {

@@ -42,6 +42,9 @@ public:
     void DrawTextBox(DeviceContext& dc, int left, int top, int right, int bottom, int indent, const std::string& text,
                      unsigned format, int font, bool frame);
 
+    /// The page's fonts from the printer's resolution (both bases), and the
+    /// line height: 1/8 of the resolution, else the text-metric height.
+    int CreatePrinterFonts(DeviceContext& dc);
     /// Puts back the font the last SelectFont replaced (the one before the page).
     void RestoreFont(DeviceContext& dc);
 

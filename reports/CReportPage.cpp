@@ -3,7 +3,6 @@
 
 #include "CDibImage.h"
 #include "ReportNumbers.h"
-#include "ReportPrinting.h"
 #include "ReportTable.h"
 
 #include "OperatorInterface.h"
@@ -41,13 +40,7 @@ std::string TimeLabel(int seconds) {
 
 }  // namespace
 
-void CReportPage::BeginPage(DeviceContext& dc) {
-    const PrinterCaps caps = GetPrinterCaps(dc);
-    TextMetrics tm = dc.GetTextMetrics();
-    if (caps.verticalResolution != 0) tm.height = caps.verticalResolution / 8;
-    CreateFonts(dc, caps.verticalResolution, caps.printQuality, true);
-    m_lineHeight = tm.height;
-}
+void CReportPage::BeginPage(DeviceContext& dc) { m_lineHeight = CreatePrinterFonts(dc); }
 
 void CReportPage::DrawTitle(DeviceContext& dc, const Rect& r, const std::string& text) {
     DrawTextBox(dc, r.left, r.top, r.right, r.bottom, 0, text, kFormatTitle, 1, true);

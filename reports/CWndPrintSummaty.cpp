@@ -3,7 +3,6 @@
 
 #include "ProgressTrend.h"
 #include "ReportNumbers.h"
-#include "ReportPrinting.h"
 
 #include "TextFormat.h"
 
@@ -24,11 +23,7 @@ void Line(DeviceContext& dc, int x0, int y0, int x1, int y1) {
 
 void CWndPrintSummaty::PrintPage(DeviceContext& dc, const ProgressReportSource& source) {
     m_source = &source;
-    const PrinterCaps caps = GetPrinterCaps(dc);
-    TextMetrics tm = dc.GetTextMetrics();
-    if (caps.verticalResolution != 0) tm.height = caps.verticalResolution / 8;
-    CreateFonts(dc, caps.verticalResolution, caps.printQuality, true);
-    m_lineHeight = tm.height;
+    m_lineHeight = CreatePrinterFonts(dc);
     m_points = 0;
     DrawPage(dc);
     m_source = nullptr;
