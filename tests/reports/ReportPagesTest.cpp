@@ -198,6 +198,24 @@ TEST_F(ProgressPage, TwentyOneStoredTests) {
     (void)Render(pdf, 100);
 }
 
+TEST_F(ProgressPage, OnlyTheFirstFiftyOfMoreTestsArePlotted) {
+    ProgressReportSource trend = Trend();
+    for (int k = 0; k < 51; ++k) {
+        TestSummary t;
+        t.hrv.meanHeartRate = k == 0 ? 150.0f : 70.0f;  // above the chart: at its top edge
+        t.hrv.sdnn = t.hrv.rmssd = 40;
+        t.hrv.totalPower = t.hrv.vlfPower = t.hrv.lfPower = t.hrv.hfPower = 100;
+        t.hrv.lfHfRatio = k == 3 ? 0.0f : 1.5f;  // ln 0: no point, no segments
+        t.date = OleDateTime(2025, 1, 1, 0, 0, 0);
+        t.date.m_dt += k;
+        trend.tests.push_back(t);
+    }
+    CWndPrintSummaty report;
+    const std::string pdf = PrintProgress("report-progress-51.pdf", trend, report);
+    EXPECT_EQ(report.PointsDrawn(), 50 * 8 - 1);
+    EXPECT_TRUE(Has(PdfText(pdf), "01-01-2025 - 02-20-2025"));
+}
+
 TEST_F(ProgressPage, LfHfLabelsAndAnEmptyList) {
     CWndPrintSummaty report;
     const std::string pdf = PrintProgress("report-progress-empty.pdf", Trend(), report);
