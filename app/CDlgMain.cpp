@@ -182,14 +182,36 @@ bool CDlgMain::BackupDatabase(CHrvDatabase& db) {
 }
 
 void CDlgMain::LoadBitmaps() {
-    for (int id : kDialogBitmaps) m_bitmaps[id] = LoadBitmapResource(id);
-    for (int id : kResultTabs) m_tabs[id].Load(id);
+    // What the home screen needs now; the rest once the window shows it
+    // (drawing the skin takes a while), or on first use before that.
+    for (int id : {257, 139}) (void)Bitmap(id);
+}
+
+void CDlgMain::PreloadBitmaps() {
+    QPointer<CDlgMain> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            for (int id : kDialogBitmaps) (void)self->Bitmap(id);
+            for (int id : kResultTabs) (void)self->ResultTab(id);
+        },
+        Qt::QueuedConnection);
 }
 
 const QImage& CDlgMain::Bitmap(int resourceId) const {
-    static const QImage none;
     auto it = m_bitmaps.find(resourceId);
-    return it == m_bitmaps.end() ? none : it->second;
+    if (it == m_bitmaps.end()) it = m_bitmaps.emplace(resourceId, LoadBitmapResource(resourceId)).first;
+    return it->second;
+}
+
+const CMaskedBitmap* CDlgMain::ResultTab(int resourceId) {
+    auto it = m_tabs.find(resourceId);
+    if (it == m_tabs.end()) {
+        it = m_tabs.emplace(resourceId, CMaskedBitmap()).first;
+        it->second.Load(resourceId);
+    }
+    return &it->second;
 }
 
 bool CDlgMain::FormatUpgradeStep() {
@@ -270,6 +292,7 @@ void CDlgMain::PaintScreen() {
     }
     BlitWorkArea();
     UpdateCaption(0, "");
+    if (m_compositions == 1) PreloadBitmaps();
     const int mode = TheApp().GetMode();
     if (m_screen == SCREEN_RESULT || m_screen == SCREEN_EDIT_DATA) {
         if (CScreenTab* s = ScreenFor(m_screen, mode)) s->RedrawGraphs();
@@ -339,7 +362,7 @@ void CDlgMain::PaintResultScreen(DeviceContext& bb) {
     bb.BitBlt(0, 0, img.width(), img.height(), img, 0, 0, RasterOp::SrcCopy);
     const int protocol = TheApp().GetProtocol();
     const int mode = TheApp().GetMode();
-    auto tab = [&](int id) { DrawMaskedBitmap(m_headerPos.x, m_headerPos.y, bb, &m_tabs[id]); };
+    auto tab = [&](int id) { DrawMaskedBitmap(m_headerPos.x, m_headerPos.y, bb, ResultTab(id)); };
     auto paint = [&](ScreenObject obj) {
         if (CScreenTab* s = Screen(obj)) s->OnPaintTab(bb, work.left, work.top);
     };

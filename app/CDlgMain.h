@@ -94,7 +94,7 @@ public:
     QImage& BackBuffer() { return m_backBuffer; }
     /// Where the header pictures go, in back-buffer coordinates (6, 15).
     Point HeaderPosition() const { return m_headerPos; }
-    /// A bitmap loaded at the initialisation (backgrounds, headers, frame).
+    /// A bitmap of the window (backgrounds, headers, frame), loaded once.
     const QImage& Bitmap(int resourceId) const;
     /// @}
 
@@ -186,6 +186,9 @@ protected:
 private:
     void SystemInit();
     void LoadBitmaps();
+    /// Loads the other bitmaps after the first composition has been shown.
+    void PreloadBitmaps();
+    const CMaskedBitmap* ResultTab(int resourceId);
     void RunFormatUpgrade();
     /// False when the initialisation ends here (a failed second step).
     bool FormatUpgradeStep();
@@ -235,7 +238,7 @@ private:
     int m_compositions = 0;
     QImage m_splash;
     QImage m_backBuffer;
-    std::map<int, QImage> m_bitmaps;
+    mutable std::map<int, QImage> m_bitmaps;  // loaded on first use
     std::map<int, CMaskedBitmap> m_tabs;  // result tabs 250, 248, 247, 277
     Point m_headerPos{6, 15};
     std::deque<std::vector<uint32_t>> m_pendingReports;
