@@ -5,7 +5,6 @@
 //   build/bench/shell_store_bench --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 #include "CDlgMain.h"
 #include "CHrvApp.h"
-#include "OperatorInterface.h"
 #include "DaoTable.h"
 #include "TblClient.h"
 #include "TblData.h"
@@ -21,27 +20,12 @@
 
 namespace {
 
-/// Answers every box without showing it.
-class SilentOperator : public OperatorInterface {
-public:
-    MsgResult MessageBox(const std::string&, MsgButtons, MsgIcon) override { return MsgResult::Ok; }
-    void Beep() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    std::optional<std::string> FileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void ShowStatus(const std::string&) override {}
-    void CreateProgress(int) override {}
-    void StepProgress() override {}
-    void DestroyProgress() override {}
-};
-
 void BM_StoreRestingEcgPart(benchmark::State& state) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("shell-store-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     if (chdir(dir.c_str()) != 0) state.SkipWithError("no working folder");
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    SilentOperator op;
-    SetOperator(&op);
+    // The quiet default operator answers the verdict box (and logs it to stderr).
     const auto channels = wfdb::ReadFormat212(std::string(TAVIMO_SHARED_DATA) + "/ecg/v102s.dat", 4);
     if (channels.empty() || channels[0].size() < 75000) state.SkipWithError("no v102s record");
     std::vector<float> ecg(channels.empty() ? 0 : 75000);
@@ -76,7 +60,6 @@ void BM_StoreRestingEcgPart(benchmark::State& state) {
         if (!rows.empty()) state.counters["rate"] = rows.back().SampleRate;
         (void)app.ExitInstance();
     }
-    SetOperator(nullptr);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_StoreRestingEcgPart)->Unit(benchmark::kMillisecond)->Iterations(1);
