@@ -90,12 +90,12 @@ public:
     void SelectProtocol(int protocol);
     /// The selected client's norm ranges at a test date; false (arrays
     /// untouched) without norms.
-    bool GetNormRanges(float low[12], float high[12], const OleDateTime& testDate);
+    bool GetNormRanges(float low[12], float high[12], const OleDateTime& testDate) override;
     /// ln HF low, ln HF high, ln LF low, ln LF high; defaults 3.8, 7.0, 5.9, 8.0.
-    void GetLnPowerNorms(float* a, float* b, float* c, float* d);
+    void GetLnPowerNorms(float* a, float* b, float* c, float* d) override;
     /// DateCreate of the selected row as text (and in date); "" and date
     /// untouched when there is none.
-    std::string GetSelectedTestDate(OleDateTime& date);
+    std::string GetSelectedTestDate(OleDateTime& date) override;
     /// "Software release: %m-%d-%Y %H:%M" of the program file, on the status line.
     void ShowSoftwareRelease();
     /// @}

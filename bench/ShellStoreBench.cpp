@@ -46,11 +46,14 @@ void BM_StoreRestingEcgPart(benchmark::State& state) {
         primary.StartCollectData(false);
         for (auto _ : state) {
             state.PauseTiming();
-            primary.GetSignal() = ecg;
-            primary.GetRRIntervals().assign(370, 810);
-            primary.GetBeatTimes().clear();
-            for (int i = 0; i < 370; ++i) primary.GetBeatTimes().push_back(static_cast<uint32_t>(i * 810));
-            primary.GetBeatPositions().assign(370, 0);
+            // The arrays as a 300-s recording leaves them (the engine offers no
+            // writer: only this benchmark fills them directly).
+            SignalData& data = const_cast<SignalData&>(primary.GetSignalData());
+            data.signal = ecg;
+            data.rrIntervals.assign(370, 810);
+            data.beatTimes.clear();
+            for (int i = 0; i < 370; ++i) data.beatTimes.push_back(static_cast<uint32_t>(i * 810));
+            data.beatPositions.assign(370, 0);
             state.ResumeTiming();
             dlg.SaveTestResult(SAVE_BASELINE);
         }
