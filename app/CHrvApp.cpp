@@ -4,6 +4,7 @@
 #include "CDlgMain.h"
 #include "CNorms.h"
 #include "DaoTable.h"
+#include "GraphGlyphs.h"
 #include "LocaleDateText.h"
 #include "OperatorInterface.h"
 #include "TblClient.h"
@@ -39,9 +40,11 @@ CHrvApp::CHrvApp() {
     assert(!g_app && "one application object");
     g_app = this;
     SetAppState(this);
+    SetGraphSkin(&m_skin);
 }
 
 CHrvApp::~CHrvApp() {
+    SetGraphSkin(nullptr);
     SetAppState(nullptr);
     g_app = nullptr;
 }

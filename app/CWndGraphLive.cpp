@@ -2,6 +2,7 @@
 #include "CWndGraphLive.h"
 
 #include "GraphGlyphs.h"
+#include "MainWindowIds.h"
 #include "MouseFlags.h"
 #include "NavControlOwner.h"
 #include "OperatorInterface.h"
@@ -92,7 +93,8 @@ void CWndGraphLive::Layout() {
     }
     m_currentValue = {};
     if (m_settings.ShowCurrentValue) {
-        const int x0 = kWorkAreaOrigin.x, y0 = kWorkAreaOrigin.y;
+        // The resting screen's heart-rate text, in main-window coordinates.
+        const int x0 = kSkinLayout[LAYOUT_WORK_AREA].left, y0 = kSkinLayout[LAYOUT_WORK_AREA].top;
         m_currentValue = {x0 + 169, y0 + 74 - glyph.cy, x0 + 169 + 4 * glyph.cx, y0 + 74};
     }
 }

@@ -42,8 +42,6 @@ public:
     static constexpr COLORREF kSecondaryTraceColor = 0x800000;
     static constexpr int kValueStripWidth = 28;
     static constexpr size_t kPolylineCapacity = 12000;
-    /// Top-left corner of the main window's work area, in its client coordinates.
-    static constexpr Point kWorkAreaOrigin{8, 7};
 
     explicit CWndGraphLive(QWidget* parent = nullptr);
     ~CWndGraphLive() override;

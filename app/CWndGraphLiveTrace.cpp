@@ -10,6 +10,11 @@
 #include <cmath>
 
 namespace {
+/// Longest window whose length in ms fits the 32-bit tick scale, s.
+constexpr int kLongestWindowSeconds = 4294967;
+
+bool UsableWindow(int seconds) { return seconds > 0 && seconds <= kLongestWindowSeconds; }
+
 /// a is before b on the wrapping tick scale.
 bool TickBefore(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) < 0; }
 
@@ -71,7 +76,9 @@ void CWndGraphLive::DrawFixedTimeLabels(DeviceContext& dc) {
 void CWndGraphLive::DrawMovingTimeLabels(DeviceContext& dc) {
     if (!m_settings.ShowTimeLabels || m_settings.Kind != GRAPH_HEART_RATE || !m_firstTiming) return;
     const uint32_t first = m_firstTiming->FirstBeatTick();
-    if (first == 0 || m_windowSeconds <= 0 || m_settings.TimeDivisions <= 0) return;
+    if (first == 0 || !UsableWindow(m_windowSeconds) || m_settings.TimeDivisions <= 0 ||
+        m_settings.TimeDivisions > std::max(m_plot.Width(), 1))
+        return;
     const uint32_t w = static_cast<uint32_t>(m_windowSeconds) * 1000u;
     const uint32_t now = GetClock().TickCount();
     const size_t count = m_primary ? m_primary->size() : 0;
@@ -140,7 +147,7 @@ void CWndGraphLive::DrawTrace(DeviceContext& dc) {
         m_settings.ValueMax = max;
     }
     const double range = static_cast<double>(m_settings.ValueMax) - m_settings.ValueMin;
-    if (!(range > 0.0) || !std::isfinite(range) || m_windowSeconds <= 0 || m_plot.IsEmpty()) return;
+    if (!(range > 0.0) || !std::isfinite(range) || !UsableWindow(m_windowSeconds) || m_plot.IsEmpty()) return;
     const double scale = m_plot.Height() / range;
     const double pxPerMs = m_plot.Width() / (m_windowSeconds * 1000.0);
     const auto yOf = [&](double value, double min, double s) { return ValueToY(value, min, s, m_plot); };

@@ -304,6 +304,8 @@ TEST_F(LiveGraph, HostileSettingsDrawTheFrameWithoutFault) {
         {GRAPH_HEART_RATE, 300, 400, 0, 0, 250, 40, 140, true}, {GRAPH_HEART_RATE, 10, 0, 1, 1, 250, 50, 50, false},
         {GRAPH_SIGNAL, 10, 0, 5, 4, 0, 0, 100, true},         {GRAPH_SIGNAL, 0, 0, 0, 0, -5, 100, 0, false},
         {GRAPH_SIGNAL, 10, 0, 2000000000, 2000000000, 1, -3e38f, 3e38f, false},
+        {GRAPH_HEART_RATE, 2000000000, -5, 2000000000, 4, 250, 40, 140, false},
+        {GRAPH_HEART_RATE, 1, 0, 2000000000, 4, 250, 40, 140, false},
         {GRAPH_CURRENT_VALUE, 10, 0, 5, 4, 250, 0, 0, false}, {7, 10, 0, 5, 4, 250, 0, 1, false},
     };
     for (const Case& c : cases) {

@@ -7,11 +7,13 @@
 //   Spectrum.*  axis from the largest power, the area's last x, short and open-ended series
 //   Signal.*    beat marks (normal, excluded), toggling, sample hit test, scrolling
 //   Trend.*     earlier part, dotted join, RR 0, cycle marks
+//   Owner.*     Redraw draws on the owner window's surface, nothing without owner
 //   Hostile.*   every kind with zeroed, empty and broken input
 #include "CWndGraphOffline.h"
 #include "DeviceContext.h"
 #include "GraphGlyphs.h"
 #include "GraphImages.h"
+#include "SurfaceWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +356,33 @@ TEST_F(OfflineGraph, TrendEarlierPartDottedJoinAndCycleMarks) {
     for (int y = 0; y < marked.height(); ++y)
         for (int x = 0; x < marked.width(); ++x) changed += marked.pixel(x, y) != image.pixel(x, y);
     EXPECT_LE(changed, 16);  // two ticks of 8 px
+}
+
+TEST_F(OfflineGraph, OwnerRedrawDrawsOnTheOwnerSurface) {
+    const float value = 50;
+    SurfaceWidget owner;
+    owner.resize(280, 250);
+    {
+        std::unique_ptr<DeviceContext> dc = owner.GetDC();
+        dc->FillRect({0, 0, 280, 250}, kWhite);
+    }
+    graph.Init(kLeft, kTop, kRight, kBottom, &owner);
+    graph.SetSettings(Settings(GRAPH_VALUE_BAR, 0, 100));
+    graph.SetBarSource(&value);
+    graph.Redraw();
+    const QImage drawn = owner.Surface().convertToFormat(QImage::Format_RGB32);
+    QImage want = Canvas(280, 250);
+    {
+        DeviceContext dc(&want);
+        graph.Draw(dc);
+    }
+    EXPECT_EQ(drawn, want);
+    EXPECT_EQ(PixelAt(drawn, 100, 200), kTrace);
+
+    CWndGraphOffline ownerless;  // no owner: Redraw draws nowhere and does not fail
+    ownerless.SetSettings(Settings(GRAPH_VALUE_BAR, 0, 100));
+    ownerless.SetBarSource(&value);
+    ownerless.Redraw();
 }
 
 TEST_F(OfflineGraph, HostileInputDrawsWithoutFault) {
