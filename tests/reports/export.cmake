@@ -1,0 +1,7 @@
+# Exports: the statistics workbook and the single-test export (Qt-free, also
+# in the engine-only sanitizer builds); workbooks are read back with openpyxl.
+tavimo_add_test(export_tests
+    SOURCES ExcelDispatchTest.cpp ResultsExportTest.cpp TestExportTest.cpp WorkbookReader.cpp
+    LIBS reports_core)
+target_include_directories(export_tests PRIVATE
+    ${CMAKE_SOURCE_DIR}/tests/storage ${CMAKE_SOURCE_DIR}/tests/acquisition/stored)
