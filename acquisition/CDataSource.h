@@ -63,7 +63,8 @@ public:
     /// spectrum and the cycle list are cleared first. False when the row is
     /// missing or unreadable or the part too short to analyse.
     bool AnalyseTestData(int dataId, int ignored = 0);
-    /// One TestSummary per stored part of the client, protocol and part.
+    /// One TestSummary per stored part of the client, protocol and part. The
+    /// lists analyse each part without loading its signal (left empty).
     void LoadResultList(int clientId, int testType, int partType);
     /// One TestSummary per resting/standing pair of the client's orthostatic tests.
     void LoadStandingResultList(int clientId);
@@ -135,6 +136,8 @@ protected:
     void RebuildAroundMarks();
     /// (|position b| - |position a|) x 1000 / sample rate, ms.
     int16_t IntervalBetween(size_t a, size_t b) const;
+    /// AnalyseTestData, with or without the 16-bit signal.
+    bool AnalyseStoredPart(int dataId, bool withSignal);
 
     std::vector<int16_t> SavedRRIntervals;    // ms, as loaded by the last analysis (and edited since)
     std::vector<int16_t> RestingRRIntervals;  // ms, kept by KeepRestingBeats

@@ -56,7 +56,9 @@ void SetAt(std::vector<T>& v, size_t i, T value) {
 
 }  // namespace
 
-bool CDataSource::AnalyseTestData(int dataId, int /*ignored*/) {
+bool CDataSource::AnalyseTestData(int dataId, int /*ignored*/) { return AnalyseStoredPart(dataId, true); }
+
+bool CDataSource::AnalyseStoredPart(int dataId, bool withSignal) {
     ResetRecording();
     SavedRRIntervals.clear();
     m_hrvResults = HrvResults{};
@@ -80,7 +82,8 @@ bool CDataSource::AnalyseTestData(int dataId, int /*ignored*/) {
     // Unreadable too: no blob, or intervals without beat positions (more
     // positions than intervals is normal: an excluded run at the end of an
     // edited part is not stored as intervals).
-    if (!table.LoadSignals(dataId, &rr, &m_data.signal16, &positions) || rr.size() > positions.size()) {
+    if (!table.LoadSignals(dataId, &rr, withSignal ? &m_data.signal16 : nullptr, &positions) ||
+        rr.size() > positions.size()) {
         ResetRecording();
         return false;
     }
@@ -135,7 +138,7 @@ void CDataSource::LoadResultList(int clientId, int testType, int partType) {
     TblData(db).ListByClientProtocolPart(clientId, testType, partType, rows);
     m_resultList.reserve(rows.size());
     for (const TestRecord& row : rows) {
-        AnalyseTestData(row.DataID, 0);
+        AnalyseStoredPart(row.DataID, false);
         TestSummary s;
         s.date = row.DateCreate;
         s.testType = row.TestType;
@@ -175,9 +178,9 @@ void CDataSource::LoadStandingResultList(int clientId) {
         }
         app.SetSelectedDataId(resting.DataID);
         app.SetSecondDataId(standing.DataID);
-        AnalyseTestData(resting.DataID, 0);
+        AnalyseStoredPart(resting.DataID, false);
         KeepRestingBeats();
-        AnalyseTestData(standing.DataID, 0);
+        AnalyseStoredPart(standing.DataID, false);
         ComputeStandingResults();
         TestSummary s;
         s.standing = m_standingResults;
