@@ -11,3 +11,10 @@ list(APPEND REPORTS_CORE_SOURCES
 )
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 list(APPEND REPORTS_CORE_LIBS acquisition storage PkgConfig::XLSXWRITER)
+list(APPEND REPORTS_QT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CDlgExportResults.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CDlgExportTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogUnits.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExportDialogParts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExportDialogs.cpp
+)

@@ -41,6 +41,18 @@ protected:
         return id;
     }
     void UpdateClient(ClientRecord c) { EXPECT_TRUE(TblClient(&db).Update(c)); }
+    /// Client A becomes the sparse client Ann Lee: born 5 March 1961, female,
+    /// zip code 12345, no alias and no other field.
+    void MakeClientAnnLee() {
+        ClientRecord a = Client(clientA);
+        a.FirstName = "Ann";
+        a.LastName = "Lee";
+        a.Alias.clear();
+        a.Birthday = OleDateTime(1961, 3, 5, 0, 0, 0);
+        a.Sex = 1;
+        a.Zip = 12345;
+        UpdateClient(a);
+    }
     ClientRecord Client(int id) {
         ClientRecord c;
         EXPECT_TRUE(TblClient(&db).FindById(id, c));

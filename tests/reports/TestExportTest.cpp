@@ -36,14 +36,7 @@ protected:
     void SetUp() override {
         ExportFixture::SetUp();
         if (HasFatalFailure()) return;
-        ClientRecord a = Client(clientA);
-        a.FirstName = "Ann";
-        a.LastName = "Lee";
-        a.Alias.clear();
-        a.Birthday = OleDateTime(1961, 3, 5, 0, 0, 0);
-        a.Sex = 1;
-        a.Zip = 12345;
-        UpdateClient(a);
+        MakeClientAnnLee();
     }
 
     /// Exports dataId with the current client clientA.

@@ -5,3 +5,11 @@ tavimo_add_test(export_tests
     LIBS reports_core)
 target_include_directories(export_tests PRIVATE
     ${CMAKE_SOURCE_DIR}/tests/storage ${CMAKE_SOURCE_DIR}/tests/acquisition/stored)
+if(NOT TAVIMO_ENGINE_ONLY)
+    tavimo_add_test(export_dialog_tests
+        SOURCES ExportDialogsTest.cpp WorkbookReader.cpp
+        LIBS reports
+        XVFB)
+    target_include_directories(export_dialog_tests PRIVATE
+        ${CMAKE_SOURCE_DIR}/tests/storage ${CMAKE_SOURCE_DIR}/tests/acquisition/stored)
+endif()

@@ -1,0 +1,277 @@
+// Tests for the two export dialogs on a real X server, over the stored-test
+// database; pictures of both go to the UI artifacts folder.
+//
+// Test organization:
+//   ResultsDialog.*  texts and defaults, the browse request, the empty name,
+//                    ".xls" written as ".xlsx", the replace question for a
+//                    typed name (No keeps the dialog open) and none for the
+//                    name the file dialog confirmed, Cancel through the
+//                    modal entry point writes nothing
+//   TestDialog.*     the delimiter group follows the form, the image boxes
+//                    stay disabled, the browse filters of each form, an
+//                    ASCII file that cannot be created keeps the dialog open,
+//                    an export through the modal entry point, Cancel
+#include "CDlgExportResults.h"
+#include "CDlgExportTest.h"
+#include "ExportDialogs.h"
+#include "ExportFixture.h"
+#include "WorkbookReader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+template <typename W>
+W* Find(QWidget* dialog, const char* name) {
+    W* w = dialog->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void Click(QWidget* dialog, const char* name) {
+    QAbstractButton* b = Find<QAbstractButton>(dialog, name);
+    if (b) QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void Type(QWidget* dialog, const char* name, const QString& text) {
+    QLineEdit* e = Find<QLineEdit>(dialog, name);
+    if (!e) return;
+    e->clear();
+    QTest::keyClicks(e, text);
+}
+
+std::vector<std::string> Texts(QWidget* dialog) {
+    std::vector<std::string> texts;
+    for (QLabel* l : dialog->findChildren<QLabel*>()) texts.push_back(l->text().toStdString());
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) texts.push_back(b->text().toStdString());
+    for (QGroupBox* g : dialog->findChildren<QGroupBox*>()) texts.push_back(g->title().toStdString());
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+void SaveShot(QWidget* w, const std::string& name) {
+    const char* folder = std::getenv("TAVIMO_UI_ARTIFACTS");
+    const std::string dir = folder ? folder : ".";
+    std::filesystem::create_directories(dir);
+    QTest::qWait(20);  // the X server draws the shown window
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(dir + "/" + name + ".png")));
+}
+
+/// Runs act on the modal dialog that shows next.
+void OnNextModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            OnNextModal(act);
+            return;
+        }
+        act(w);
+    });
+}
+
+class DialogFixture : public ExportFixture {
+protected:
+    void SetUp() override {
+        ExportFixture::SetUp();
+        if (HasFatalFailure()) return;
+        MakeClientAnnLee();
+        selector.current = clientA;
+        restingId = Store(BeatsAt(RestingIntervals(), kRate), PROTOCOL_RESTING, PART_BASELINE, 46001.5, 120);
+        state.selectedDataId = restingId;
+    }
+    int restingId = 0;
+};
+
+using ResultsDialog = DialogFixture;
+using TestDialog = DialogFixture;
+
+TEST_F(ResultsDialog, TextsDefaultsAndTheBrowseRequest) {
+    CDlgExportResults dialog(selector, source);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Excel Export Results for Statistica");
+    EXPECT_EQ(Texts(&dialog), (std::vector<std::string>{"&Display frequency domain parameters in Ln", ". . .", "Cancel",
+                                                        "Comments for first group:", "Comments for second group:",
+                                                        "HRV Profile", "OK", "Paced Breathing", "Save In:", "Standing",
+                                                        "Test Type"}));
+    EXPECT_TRUE(Find<QRadioButton>(&dialog, "hrvProfileRadio")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(&dialog, "lnCheck")->isChecked());
+    SaveShot(&dialog, "export-results-dialog");
+
+    Type(&dialog, "firstCommentEdit", "group one");
+    op.QueueFile(std::nullopt);
+    Click(&dialog, "browseButton");
+    EXPECT_EQ(dialog.m_firstComment, "group one");  // taken before the file dialog
+    EXPECT_EQ(Find<QLineEdit>(&dialog, "fileEdit")->text(), "");
+    ASSERT_EQ(op.fileRequests.size(), 1u);
+    const FileDialogRequest& r = op.fileRequests[0];
+    EXPECT_TRUE(r.save);
+    EXPECT_TRUE(r.overwritePrompt);
+    EXPECT_EQ(r.fileName, "*.xlsx");
+    EXPECT_EQ(r.defaultExt, "xlsx");
+    EXPECT_EQ(r.filter, "Excell Files (*.xlsx) | *.xlsx||");
+    const std::string chosen = testenv::WorkDir() + "/chosen.xlsx";
+    op.QueueFile(chosen);
+    Click(&dialog, "browseButton");
+    EXPECT_EQ(Find<QLineEdit>(&dialog, "fileEdit")->text().toStdString(), chosen);
+    EXPECT_EQ(Find<QLineEdit>(&dialog, "firstCommentEdit")->text(), "group one");
+}
+
+TEST_F(ResultsDialog, EmptyNameAndTheReplaceQuestionKeepTheDialogOpen) {
+    CDlgExportResults dialog(selector, source);
+    dialog.show();
+    op.ExpectBox("File Name is not correct.");
+    Click(&dialog, "okButton");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(op.boxes.back().icon, MsgIcon::Error);
+
+    ASSERT_TRUE(testenv::WriteFile("old.xlsx", "old"));
+    Type(&dialog, "fileEdit", "old.xls");  // written as old.xlsx, which exists
+    op.ExpectBox("old.xlsx already exists.\nDo you want to replace it?", MsgResult::No);
+    Click(&dialog, "okButton");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(testenv::ReadFile("old.xlsx"), "old");
+
+    op.ExpectBox("old.xlsx already exists.\nDo you want to replace it?", MsgResult::Yes);
+    Click(&dialog, "standingRadio");
+    Click(&dialog, "okButton");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_testType, 2);
+    const Workbook book = ReadWorkbook("old.xlsx");
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.Text("G1"), "30:15 Ratio");
+    EXPECT_FALSE(std::filesystem::exists("old.xls"));
+}
+
+TEST_F(ResultsDialog, BrowsedNameIsNotAskedAgainAndTheExportRuns) {
+    ASSERT_TRUE(testenv::WriteFile("stats.xlsx", "old"));
+    CDlgExportResults dialog(selector, source);
+    dialog.show();
+    op.QueueFile("stats.xlsx");  // the file dialog asked about replacing it
+    Click(&dialog, "browseButton");
+    Click(&dialog, "lnCheck");
+    Click(&dialog, "okButton");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const Workbook book = ReadWorkbook("stats.xlsx");
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.Text("A2"), "Lee, Ann");
+    EXPECT_EQ(book.Text("D2"), "Resting HRV");
+    EXPECT_EQ(selector.current, clientA);
+    EXPECT_EQ(op.progressDestroyed, 1);
+}
+
+TEST_F(ResultsDialog, CancelThroughTheEntryPointWritesNothing) {
+    OnNextModal([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Excel Export Results for Statistica");
+        Type(w, "fileEdit", "cancelled.xlsx");
+        Click(w, "cancelButton");
+    });
+    RunExportResultsDialog(selector, source);
+    EXPECT_TRUE(OtherFiles().empty());
+    EXPECT_TRUE(selector.selections.empty());
+}
+
+TEST_F(TestDialog, DelimitersFollowTheFormAndImagesStayDisabled) {
+    CDlgExportTest dialog(restingId, selector, source);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Export Test");
+    EXPECT_EQ(Texts(&dialog),
+              (std::vector<std::string>{". . .", "ASCII File", "Cancel", "Comma", "Data Delimiter", "Excel Worksheet",
+                                        "Export As", "Export Components", "Heart Rate Graph Image", "New Line", "OK",
+                                        "Patient Personal Information", "Power Spectrum Image", "Raw Heart Rate Data",
+                                        "Save In:", "Space", "Tab", "Test Comments", "Test Diagram Image",
+                                        "Test Results"}));
+    EXPECT_TRUE(Find<QRadioButton>(&dialog, "excelRadio")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(&dialog, "newLineRadio")->isChecked());
+    const char* checked[] = {"personalCheck", "rawCheck", "resultsCheck"};
+    for (const char* name : checked) EXPECT_TRUE(Find<QCheckBox>(&dialog, name)->isChecked()) << name;
+    EXPECT_FALSE(Find<QCheckBox>(&dialog, "commentsCheck")->isChecked());
+    const char* delimiters[] = {"tabRadio", "newLineRadio", "spaceRadio", "commaRadio"};
+    const char* images[] = {"heartRateGraphCheck", "diagramCheck", "spectrumCheck"};
+    auto expectEnabled = [&](bool enabled) {
+        for (const char* name : delimiters) EXPECT_EQ(Find<QWidget>(&dialog, name)->isEnabled(), enabled) << name;
+        for (const char* name : images) EXPECT_FALSE(Find<QWidget>(&dialog, name)->isEnabled()) << name;
+    };
+    expectEnabled(false);
+    SaveShot(&dialog, "export-test-dialog-excel");
+    Click(&dialog, "asciiRadio");
+    expectEnabled(true);
+    Click(&dialog, "commaRadio");
+    EXPECT_TRUE(Find<QRadioButton>(&dialog, "asciiRadio")->isChecked());  // two separate groups
+    SaveShot(&dialog, "export-test-dialog-ascii");
+    Click(&dialog, "excelRadio");
+    expectEnabled(false);
+    EXPECT_TRUE(Find<QRadioButton>(&dialog, "commaRadio")->isChecked());
+}
+
+TEST_F(TestDialog, BrowseFiltersOfEachForm) {
+    CDlgExportTest dialog(restingId, selector, source);
+    dialog.show();
+    op.QueueFile(std::nullopt);
+    Click(&dialog, "browseButton");
+    Click(&dialog, "asciiRadio");
+    op.QueueFile("t.txt");
+    Click(&dialog, "browseButton");
+    ASSERT_EQ(op.fileRequests.size(), 2u);
+    EXPECT_EQ(op.fileRequests[0].filter, "Excell Files (*.xlsx) | *.xlsx||");
+    EXPECT_EQ(op.fileRequests[0].fileName, "*.xlsx");
+    EXPECT_EQ(op.fileRequests[1].filter, "ASCII Files (*.txt) | *.txt||");
+    EXPECT_EQ(op.fileRequests[1].defaultExt, "txt");
+    EXPECT_EQ(op.fileRequests[1].fileName, "*.txt");
+    EXPECT_EQ(Find<QLineEdit>(&dialog, "fileEdit")->text(), "t.txt");
+}
+
+TEST_F(TestDialog, AsciiFileThatCannotBeCreatedKeepsTheDialogOpenThenWrites) {
+    CDlgExportTest dialog(restingId, selector, source);
+    dialog.show();
+    Click(&dialog, "asciiRadio");
+    Click(&dialog, "commaRadio");
+    Click(&dialog, "personalCheck");
+    Click(&dialog, "resultsCheck");
+    Type(&dialog, "fileEdit", "missing/t.txt");
+    op.ExpectBox("File Name is not correct.");
+    Click(&dialog, "okButton");
+    EXPECT_TRUE(dialog.isVisible());
+    Type(&dialog, "fileEdit", "t.txt");
+    Click(&dialog, "okButton");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const std::string text = testenv::ReadFile("t.txt");
+    EXPECT_EQ(text.substr(0, 27), "Resting HRV Test\r\n980,1020,");
+    EXPECT_EQ(text.substr(text.size() - 5), ",\r\n\r\n");
+}
+
+TEST_F(TestDialog, EntryPointExportsTheWorkbookAndCancelWritesNothing) {
+    OnNextModal([](QWidget* w) {
+        Type(w, "fileEdit", "test.xls");
+        Click(w, "okButton");
+    });
+    RunExportTestDialog(restingId, selector, source);
+    const Workbook book = ReadWorkbook("test.xlsx");
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.Text("B1"), "Ann");
+    EXPECT_EQ(book.Text("A6"), "Resting HRV Test\n");
+    EXPECT_EQ(book.Number("A7"), 980);
+    EXPECT_EQ(book.Text("C6"), "Mean HRT: ");
+
+    std::filesystem::remove("test.xlsx");
+    OnNextModal([](QWidget* w) {
+        Type(w, "fileEdit", "cancelled.txt");
+        Click(w, "cancelButton");
+    });
+    RunExportTestDialog(restingId, selector, source);
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
+}  // namespace
