@@ -7,6 +7,7 @@
 #include "DeviceKind.h"
 #include "IsValidBeatInterval.h"
 #include "OperatorInterface.h"
+#include "Status.h"
 
 #include <cmath>
 #include <limits>
@@ -41,6 +42,12 @@ int ToInt(double v) {
     return static_cast<int>(v);
 }
 
+// A device that did not open: what and why to the trace log (the operator's
+// text is the caller's).
+void Trace(const char* what, const Status& failure) {
+    (void)LogFailure(what, failure.ok() ? Status::Failure(1, "no reason given") : failure);
+}
+
 // Sets a flag for the life of one poll.
 class PollGuard {
 public:
@@ -70,6 +77,11 @@ bool CAcquisitionEngine::OpenDevice(int kind, int /*port*/) {
     switch (kind) {
     case DEVICE_SERIAL_PULSE:
         m_deviceOpen = m_serialPulse.Open(nullptr) && m_serialPulse.Start();
+        if (!m_deviceOpen) {
+            Trace("Serial pulse-wave unit not opened", m_serialPulse.GetFailure());
+            // Nothing to release on a failed open; Close also ends a started reader.
+            (void)m_serialPulse.Close();
+        }
         break;
     case DEVICE_ECG_DRIVER_B:
         SetDisplay(-2000, 2000);
@@ -77,7 +89,13 @@ bool CAcquisitionEngine::OpenDevice(int kind, int /*port*/) {
         [[fallthrough]];
     case DEVICE_ECG_DRIVER_A:
         m_deviceOpen = m_ecgDriver.OpenKind(2) != 0;
-        if (m_deviceOpen) m_ecgDriver.Start();
+        if (!m_deviceOpen) {
+            Trace("ECG driver not opened", m_ecgDriver.GetFailure());
+        } else if (!m_ecgDriver.Start()) {
+            Trace("ECG driver not started", Status::Failure(1, "Start refused"));
+            (void)m_ecgDriver.Close();  // closing a driver that did not start only releases it
+            m_deviceOpen = false;
+        }
         break;
     case DEVICE_SERIAL_ECG:
         m_deviceOpen = false;
@@ -91,13 +109,16 @@ bool CAcquisitionEngine::OpenDevice(int kind, int /*port*/) {
                 Operator().MessageBox("Unable to detect Ventiq ECG sensor!!!", MsgButtons::Ok, MsgIcon::None);
             }
         } else {
+            Trace("Serial ECG unit not opened", m_serialEcg.GetFailure());
             // A failed start must not leave the port held until the next open.
-            m_serialEcg.Close();
+            (void)m_serialEcg.Close();
         }
         break;
     case DEVICE_PULSE_DLL: {
         bool first = m_pulseSensor.Open(true) != 0;
+        if (!first) Trace("Pulse-wave sensor, first library, not opened", m_pulseSensor.GetFailure());
         bool opened = first || m_pulseSensor.Open(false) != 0;
+        if (!opened) Trace("Pulse-wave sensor, second library, not opened", m_pulseSensor.GetFailure());
         m_deviceOpen = opened;
         if (opened) {
             m_pulseSensorVariant = !first;
@@ -146,7 +167,7 @@ bool CAcquisitionEngine::Start(int /*ignored*/) {
             // About half a second of driver data is read and dropped.
             for (int i = 0; i < 10; ++i) {
                 m_ecgDriver.Update();
-                m_ecgDriver.GetCount(1);
+                (void)m_ecgDriver.GetCount(1);
                 GetClock().Sleep(55);
             }
         }
@@ -167,9 +188,11 @@ bool CAcquisitionEngine::Start(int /*ignored*/) {
             // that reports no usable rate keeps the default.
             int rate = ToInt(m_pulseSensor.GetSignalRate(0)) / 2;
             if (rate >= 1) m_sampleRate = ToInt16(rate);
+            // What the driver had buffered is read and dropped; a failed read
+            // drops nothing more.
             for (int i = 0; i < 10; ++i) {
-                m_pulseSensor.Read();
-                m_pulseSensor.GetCount(1);
+                (void)m_pulseSensor.Read();
+                (void)m_pulseSensor.GetCount(1);
             }
         }
         break;
@@ -228,22 +251,24 @@ void CAcquisitionEngine::CloseDevice() {
     m_stopped = true;
     m_beatDetector.reset();
     if (m_deviceOpen) {
+        // Stop and Close report success in every case that leaves the device
+        // released; nothing is left to undo here when they do not.
         switch (m_kind) {
         case DEVICE_SERIAL_PULSE:
-            m_serialPulse.Close();
+            (void)m_serialPulse.Close();
             break;
         case DEVICE_ECG_DRIVER_A:
         case DEVICE_ECG_DRIVER_B:
-            m_ecgDriver.Stop();
-            m_ecgDriver.Close();
+            (void)m_ecgDriver.Stop();
+            (void)m_ecgDriver.Close();
             GetClock().Sleep(2000);
             break;
         case DEVICE_SERIAL_ECG:
-            m_serialEcg.Stop();
-            m_serialEcg.Close();
+            (void)m_serialEcg.Stop();
+            (void)m_serialEcg.Close();
             break;
         case DEVICE_PULSE_DLL:
-            m_pulseSensor.Close();
+            (void)m_pulseSensor.Close();
             break;
         default:
             break;
@@ -266,7 +291,8 @@ void CAcquisitionEngine::Poll() {
     case DEVICE_ECG_DRIVER_A:
     case DEVICE_ECG_DRIVER_B:
         if (m_ecgDriver.IsOpened() && m_ecgDriver.IsRunning()) {
-            m_ecgDriver.ReadBuffers();
+            // A failed read shows as the driver's error code, checked next.
+            (void)m_ecgDriver.ReadBuffers();
             if (m_ecgDriver.GetLastDriverError() == 0) PollEcgDriver();
         }
         break;

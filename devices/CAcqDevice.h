@@ -9,6 +9,8 @@
 #ifndef TAVIMO_DEVICES_CACQDEVICE_H
 #define TAVIMO_DEVICES_CACQDEVICE_H
 
+#include "Status.h"
+
 #include <atomic>
 
 /// Abstract acquisition device. Holds the opened and running flags; both are
@@ -52,8 +54,12 @@ public:
 
     bool IsOpened() const { return m_opened.load() != 0; }
     bool IsRunning() const { return m_running.load() != 0; }
+    /// Why the last open or start failed (the device's error code and the
+    /// detail for the trace log); success after one that worked. UI thread.
+    const Status& GetFailure() const { return m_failure; }
 
 protected:
+    Status m_failure;
     std::atomic<int> m_opened{0};   // set by a successful open, cleared by close
     std::atomic<int> m_running{0};  // set by start, cleared by stop
 };

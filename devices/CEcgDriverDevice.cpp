@@ -33,23 +33,33 @@ int CEcgDriverDevice::OpenKind(int kind) {
     if (m_reinitialise) return InitializeDriver(kind);
     if (IsOpened()) return 0;
     m_error = 0;
+    m_failure = Status::Ok();
     m_lastDriverError = 0;
-    if (!m_library.IsLoaded() && !m_library.Load("Mavrel.DLL")) {
-        m_error = 1;
-        return 0;
+    if (!m_library.IsLoaded()) {
+        if (Status loaded = m_library.Load("Mavrel.DLL"); !loaded) {
+            m_error = 1;
+            m_failure = Status::Failure(m_error, loaded.detail());
+            return 0;
+        }
     }
     const bool standardMode = m_driverMode == 0 || m_driverMode == 1;
-    const bool resolved = m_api.Resolve(m_library, standardMode, nullptr);
+    Status resolved = m_api.Resolve(m_library, standardMode);
     // Without the required set (another driver mode) the calls below still
     // need their exports.
-    if (!resolved || !m_api.Initialize || !m_api.Total_Channels) {
+    if (resolved && !m_api.Initialize)
+        resolved = Status::Failure(kDriverExportMissing, "export Initialize missing in " + m_library.Path());
+    if (resolved && !m_api.Total_Channels)
+        resolved = Status::Failure(kDriverExportMissing, "export Total_Channels missing in " + m_library.Path());
+    if (!resolved) {
         m_error = 2;
+        m_failure = Status::Failure(m_error, resolved.detail());
         FreeLibrary();
         return 0;
     }
     std::error_code ec;
     const std::string path = (std::filesystem::current_path(ec) / "device.ini").string();
-    if (standardMode && m_api.Set_File_Name) m_api.Set_File_Name(path.c_str(), 0);
+    // The driver reports a missing or unreadable file itself when it opens.
+    if (standardMode && m_api.Set_File_Name) (void)m_api.Set_File_Name(path.c_str(), 0);
     const int handle = (m_openMode && m_api.Open) ? m_api.Open(1, kind) : m_api.Initialize(1, kind);
     if (!Attach(handle)) return 0;
     m_calibrationChanged = false;
@@ -57,7 +67,9 @@ int CEcgDriverDevice::OpenKind(int kind) {
         // The unit answers but sends nothing: not found.
         m_running = 0;
         m_error = 4;
-        Close();
+        m_failure = Status::Failure(m_error, m_library.Path() + ": no data from the unit");
+        // Closing the driver cannot fail in a way that changes the outcome.
+        (void)Close();
         return 0;
     }
     return 1;
@@ -67,16 +79,23 @@ int CEcgDriverDevice::InitializeDriver(int kind) {
     m_reinitialise = 0;
     if (!m_api.Initialize || !m_api.Total_Channels) {
         m_error = 2;
+        m_failure = Status::Failure(m_error, "re-initialise: the driver's exports are gone");
         FreeLibrary();
         return 0;
     }
     return Attach(m_api.Initialize(1, kind));
 }
 
+Status CEcgDriverDevice::DriverFailure(int code, const char* call, int result) const {
+    return Status::Failure(code, m_library.Path() + ": " + call + " gave " + std::to_string(result) + " (" +
+                                        DriverErrorText(m_api.Error_Message, DriverErrorCode(result)) + ")");
+}
+
 int CEcgDriverDevice::Attach(int handle) {
     if (handle < 0) {
         TraceDriverError(handle);
         m_error = 3;
+        m_failure = DriverFailure(m_error, m_openMode && m_api.Open ? "Open" : "Initialize", handle);
         FreeLibrary();
         return 0;
     }
@@ -87,7 +106,9 @@ int CEcgDriverDevice::Attach(int handle) {
     if (count < 0) {
         TraceDriverError(count);
         m_error = 3;
-        Close();
+        m_failure = DriverFailure(m_error, "Total_Channels", count);
+        // Closing the driver cannot fail in a way that changes the outcome.
+        (void)Close();
         return 0;
     }
     m_channelCount = std::min(count, kMaxChannels);
@@ -150,7 +171,8 @@ int CEcgDriverDevice::GetChannelRate(int channel) {
 int CEcgDriverDevice::Close() {
     m_running = 0;
     SaveCalibration();
-    if (IsOpened() && m_handle >= 0 && m_api.Close) m_api.Close(m_handle);
+    // The driver's answer to Close changes nothing: the library goes either way.
+    if (IsOpened() && m_handle >= 0 && m_api.Close) (void)m_api.Close(m_handle);
     FreeLibrary();
     m_handle = kNoHandle;
     m_opened = 0;
@@ -162,9 +184,12 @@ void CEcgDriverDevice::SaveCalibration() {
     if (Operator().MessageBox("Calibration has changed.\nDo you want to save the changes?", MsgButtons::YesNo) !=
         MsgResult::Yes)
         return;
-    if (m_api.Send_Command) m_api.Send_Command(m_handle, 22, 1.0);
+    if (m_api.Send_Command) {
+        const int saved = m_api.Send_Command(m_handle, 22, 1.0);
+        if (saved < 0) (void)LogFailure("ECG driver: calibration not saved", DriverFailure(3, "Send_Command", saved));
+    }
     GetClock().Sleep(500);
-    if (m_api.Close) m_api.Close(m_handle);
+    if (m_api.Close) (void)m_api.Close(m_handle);  // reopened at once below
     GetClock().Sleep(500);
     m_handle = m_api.Initialize ? m_api.Initialize(1, 1) : kNoHandle;
     GetClock().Sleep(500);

@@ -93,6 +93,8 @@ public:
 protected:
     /// Receives the driver's error texts of a failed open; does nothing here.
     virtual void TraceHook(const std::string& text);
+    /// Failure code with the driver's result of call and its own text for it.
+    Status DriverFailure(int code, const char* call, int result) const;
 
     bool m_calibrationChanged = false;  // set only by a command 21 to the unit
 

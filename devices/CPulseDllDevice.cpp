@@ -23,19 +23,25 @@ CPulseDllDevice::~CPulseDllDevice() { CloseDriver(); }
 int CPulseDllDevice::Open(bool firstLibrary) {
     if (m_driverOpen) return 0;
     m_error = 0;
+    m_failure = Status::Ok();
     m_lastReadError = 0;
-    if (!m_library.IsLoaded() && !m_library.Load(firstLibrary ? "px40.dll" : "pxq3.dll")) {
-        m_error = 1;
-        return 0;
+    if (!m_library.IsLoaded()) {
+        if (Status loaded = m_library.Load(firstLibrary ? "px40.dll" : "pxq3.dll"); !loaded) {
+            m_error = 1;
+            m_failure = Status::Failure(m_error, loaded.detail());
+            return 0;
+        }
     }
-    if (!m_api.Resolve(m_library, firstLibrary, nullptr)) {
+    if (Status resolved = m_api.Resolve(m_library, firstLibrary); !resolved) {
         m_error = 2;
+        m_failure = Status::Failure(m_error, resolved.detail());
         m_library.Unload();
         return 0;
     }
     const int handle = m_api.Open(1, firstLibrary ? 1 : 0);
     if (handle < 0) {
         m_error = 3;
+        m_failure = DriverFailure(m_error, "Open", handle);
         m_api = PulseDriverApi {};
         m_library.Unload();
         return 0;
@@ -45,7 +51,9 @@ int CPulseDllDevice::Open(bool firstLibrary) {
     const int count = m_api.Total_Channels(m_handle);
     if (count < 0) {
         m_error = 3;
-        Close();
+        m_failure = DriverFailure(m_error, "Total_Channels", count);
+        // Closing the driver cannot fail in a way that changes the outcome.
+        (void)Close();
         return 0;
     }
     m_channelCount = std::min(count, kMaxChannels);
@@ -53,6 +61,11 @@ int CPulseDllDevice::Open(bool firstLibrary) {
     m_reading = 1;
     for (int c = 0; c < m_channelCount; ++c) m_channelRates[c] = GetChannelRate(c);
     return 1;
+}
+
+Status CPulseDllDevice::DriverFailure(int code, const char* call, int result) const {
+    return Status::Failure(code, m_library.Path() + ": " + call + " gave " + std::to_string(result) + " (" +
+                                     DriverErrorText(m_api.Error_Message, DriverErrorCode(result)) + ")");
 }
 
 int CPulseDllDevice::Read() {
@@ -103,7 +116,8 @@ int CPulseDllDevice::Close() {
 
 void CPulseDllDevice::CloseDriver() {
     m_reading = 0;
-    if (m_driverOpen && m_handle >= 0 && m_api.Close) m_api.Close(m_handle);
+    // The driver's answer to Close changes nothing: the library goes either way.
+    if (m_driverOpen && m_handle >= 0 && m_api.Close) (void)m_api.Close(m_handle);
     m_api = PulseDriverApi {};
     m_library.Unload();
     m_handle = kNoHandle;

@@ -84,6 +84,8 @@ public:
 
     /// @name State
     int GetError() const { return m_error; }
+    /// Why the last Open failed (code as GetError, detail for the trace log).
+    const Status& GetFailure() const { return m_failure; }
     bool IsOpen() const { return m_reading != 0; }
     bool IsDriverOpen() const { return m_driverOpen != 0; }
     /// Magnitude of the last negative Read_Buffer result since Open (0 none).
@@ -122,6 +124,8 @@ public:
 private:
     void SetGain(int level);
     void CloseDriver();
+    /// Failure code with the driver's result of call and its own text for it.
+    Status DriverFailure(int code, const char* call, int result) const;
 
     int32_t m_progress = 0;              // per cent
     std::vector<float> m_blockValues;    // one per finished block at this level
@@ -138,6 +142,7 @@ private:
     int32_t m_lastReadError = 0;         // positive
     int32_t m_channelRates[kMaxChannels] = {};  // samples/s, read at open
     int32_t m_error = 0;
+    Status m_failure;
     int32_t m_channelCount = 0;          // 0..kMaxChannels
     int32_t m_handle = kNoHandle;
     DriverValueTable m_table;

@@ -67,21 +67,26 @@ int CSerialEcgDevice::Open(const char* port) {
 int CSerialEcgDevice::OpenPort(const char* port) {
     m_portName = port ? port : "";
     m_portNumber = 0;
+    m_failure = Status::Ok();
     int wanted = SerialLink::WantedPort(port);
     if (wanted < 0) {
         m_error = ERROR_NOT_FOUND;
+        m_failure = Status::Failure(ERROR_NOT_FOUND, std::string("port \"") + port + "\" is none of COM1..COM8");
         return 0;
     }
     int found = 0;
+    std::string reasons;
     for (int digit = kFirstPort; digit <= kLastPort && !found; ++digit) {
         if (wanted && digit != wanted)
             continue;
         if (!m_port.Open(digit, SerialPort::Access::ReadWrite)) {
             m_error = ERROR_NOT_FOUND;
+            SerialLink::AddReason(reasons, m_port.LastError());
             continue;
         }
         if (!SetupPort()) {
             ShowSystemError();
+            SerialLink::AddReason(reasons, m_portFailure);
             m_port.Close();
             continue;
         }
@@ -89,12 +94,16 @@ int CSerialEcgDevice::OpenPort(const char* port) {
         if (Probe()) {
             found = digit;
         } else {
-            m_port.SetRts(false);
+            SerialLink::AddReason(reasons, m_error == ERROR_PORT ? m_portFailure : m_port.Path() + ": no answer to the probe");
+            // The port is given up: a failure to drop RTS changes nothing.
+            (void)m_port.SetRts(false);
             m_port.Close();
         }
     }
-    if (!found)
+    if (!found) {
+        m_failure = Status::Failure(m_error.load() ? m_error.load() : int(ERROR_NOT_FOUND), reasons);
         return 0;
+    }
     {
         std::lock_guard<std::mutex> lock(m_statusLock);
         EcgUnitStatus kept;
@@ -119,10 +128,11 @@ bool CSerialEcgDevice::SetupPort() {
 }
 
 void CSerialEcgDevice::SetRts() {
-    m_port.SetRts(true);
+    // A port that fails here fails the probe that follows, which tells why.
+    (void)m_port.SetRts(true);
     SerialStatus status;
-    m_port.GetStatus(status);
-    m_port.Purge(true, true);
+    (void)m_port.GetStatus(status);  // clears the line errors of the set-up
+    (void)m_port.Purge(true, true);
 }
 
 bool CSerialEcgDevice::Probe() {
@@ -151,13 +161,17 @@ bool CSerialEcgDevice::Probe() {
         if (n == 0)
             clock.Sleep(1);
     }
-    WriteAll(m_port, "Z", 1);
+    // The unit stops sending at "Z"; a port that fails here is given up anyway.
+    (void)WriteAll(m_port, "Z", 1);
     return seen;
 }
 
 void CSerialEcgDevice::ShowSystemError() {
     m_error = ERROR_PORT;
-    Operator().MessageBox(m_port.LastError(), MsgButtons::Ok, MsgIcon::Information);
+    m_portFailure = m_port.LastError();
+    // The operator gets the system's text; the port's detail goes with the
+    // open's failure to the trace log.
+    (void)Operator().MessageBox(m_port.LastSystemText(), MsgButtons::Ok, MsgIcon::Information);
 }
 
 int CSerialEcgDevice::Start() {
@@ -175,16 +189,18 @@ int CSerialEcgDevice::Start() {
     }
     if (!detected || !m_port.IsOpen()) {
         m_running = 0;
+        m_failure = Status::Failure(m_error.load() ? m_error.load() : int(ERROR_NOT_FOUND), "start: no unit was found");
         return 0;
     }
     m_threadAlive = 1;
     m_startupOk = false;
     try {
         m_link.Thread() = std::thread(&CSerialEcgDevice::ReaderThread, this);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
         m_threadAlive = 0;
         m_running = 0;
-        Close();
+        m_failure = Status::Failure(ERROR_PORT, std::string("start: no reader thread: ") + e.what());
+        (void)Close();  // the port is released; nothing else to undo
         return 0;
     }
     // The thread's start-up exchange is bounded by its answer timeouts.
@@ -192,10 +208,12 @@ int CSerialEcgDevice::Start() {
     if (m_startupOk)
         return 1;
     // The unit answered the probe but not the start-up: leave nothing half-open.
+    m_failure = Status::Failure(m_error.load() ? m_error.load() : int(ERROR_TIMEOUT),
+                                m_port.Path() + ": the unit answered the probe but not the start-up");
     m_running = 0;
     m_link.Join();
     m_link.FlushBeeps();
-    Close();
+    (void)Close();  // the port is released; nothing else to undo
     return 0;
 }
 
@@ -342,7 +360,8 @@ void CSerialEcgDevice::ReaderThread() {
     if (st.keepAliveEnable && m_running) {
         st.lastKeepAliveMs = 0;
         SendKeepAlive(st);
-        WriteAll(m_port, "E\x88\x82", 3);
+        // Writes of the reader thread: a failing port shows in the next read.
+        (void)WriteAll(m_port, "E\x88\x82", 3);
     }
     if (!g_tickStarted.exchange(true))
         g_lastTickMs = clock.TickCount();
@@ -355,7 +374,7 @@ void CSerialEcgDevice::ReaderThread() {
         }
         uint32_t now = clock.TickCount();
         if (now - g_lastTickMs.load() >= kTickPeriodMs) {
-            WriteAll(m_port, "T", 1);
+            (void)WriteAll(m_port, "T", 1);  // a failing port shows in the next read
             g_lastTickMs = now;
         }
         SendKeepAlive(st);
@@ -369,7 +388,7 @@ void CSerialEcgDevice::ReaderThread() {
         clock.Sleep(kLoopPauseMs);
     }
 
-    WriteAll(m_port, "Z", 1);
+    (void)WriteAll(m_port, "Z", 1);  // the last word; the port may already be gone
     m_running = 0;
     m_link.RequestBeep();
     m_threadAlive = 0;
@@ -381,14 +400,14 @@ void CSerialEcgDevice::StartupStep(ReaderState& st) {
     switch (st.startupState) {
     case kStartupStart:
         parser.ClearPReceived();
-        WriteAll(m_port, "Q", 1);
+        (void)WriteAll(m_port, "Q", 1);  // an unanswered probe times out below
         st.startupTimeMs = now;
         st.startupState = kStartupWaitP;
         break;
     case kStartupWaitP:
         if (parser.PReceived()) {
             parser.ClearNReceived();
-            WriteAll(m_port, "M", 1);
+            (void)WriteAll(m_port, "M", 1);  // an unanswered request times out below
             st.startupTimeMs = GetClock().TickCount();
             st.lastKeepAliveMs = 0;
             SendKeepAlive(st);
@@ -423,7 +442,7 @@ int CSerialEcgDevice::ParseInput(ReaderState& st) {
     int n = m_port.Read(st.buffer.data(), st.buffer.size());
     if (n <= 0) {
         SerialStatus status;
-        m_port.GetStatus(status);
+        (void)m_port.GetStatus(status);  // clears the line errors; the read result tells the rest
     }
     if (n > 0) {
         st.parser.Feed(st.buffer.data(), static_cast<size_t>(n), *this);

@@ -122,6 +122,7 @@ private:
     SerialPort& m_port = m_link.Port();
     std::binary_semaphore m_startupDone{0};  // released by the thread after its start-up
     std::atomic<bool> m_startupOk{false};
+    std::string m_portFailure;  // the port's reason at the last system error (UI thread)
     DeviceProfile m_profile = DeviceProfile::MainProgram;
 };
 

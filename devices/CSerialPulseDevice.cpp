@@ -48,16 +48,20 @@ int CSerialPulseDevice::Open(const char* port) {
 
 int CSerialPulseDevice::OpenPort(const char* port) {
     m_error = ERROR_NONE;
+    m_failure = Status::Ok();
     int wanted = SerialLink::WantedPort(port);
     if (wanted < 0) {
         m_error = ERROR_NOT_FOUND;
+        m_failure = Status::Failure(ERROR_NOT_FOUND, std::string("port \"") + port + "\" is none of COM1..COM8");
         return 0;
     }
+    std::string reasons;
     for (int digit = kFirstPort; digit <= kLastPort; ++digit) {
         if (wanted && digit != wanted)
             continue;
         if (!m_port.Open(digit, SerialPort::Access::Read)) {
             m_error = ERROR_NOT_FOUND;
+            SerialLink::AddReason(reasons, m_port.LastError());
             continue;
         }
         // Line settings as the unit needs them; a failure shows in the detection.
@@ -72,9 +76,13 @@ int CSerialPulseDevice::OpenPort(const char* port) {
             m_opened = 1;
             return 1;
         }
-        m_port.SetRts(false);
+        const std::string why = m_port.LastError();
+        SerialLink::AddReason(reasons, m_port.Path() + ": " + ErrorText(m_error.load()) + (why.empty() ? "" : " (" + why + ")"));
+        // The port is given up: a failure to drop RTS changes nothing.
+        (void)m_port.SetRts(false);
         m_port.Close();
     }
+    m_failure = Status::Failure(m_error.load() ? m_error.load() : int(ERROR_NOT_FOUND), reasons);
     return 0;
 }
 
@@ -123,10 +131,11 @@ int CSerialPulseDevice::Start() {
     m_fullScale = m_framing == PULSE_FRAMING_PAIRS ? 4096 : 65535;
     try {
         m_link.Thread() = std::thread(&CSerialPulseDevice::ReaderThread, this, m_framing);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
         // Leave nothing half-open for the next Open.
         m_running = 0;
-        Close();
+        m_failure = Status::Failure(ERROR_NO_DATA, std::string("start: no reader thread: ") + e.what());
+        (void)Close();
         return 0;
     }
     return 1;
@@ -247,7 +256,7 @@ int CSerialPulseDevice::ReadSome(uint8_t* buffer, bool beepOnLineErrors, bool& r
             return n;
         if (!m_running)
             return -1;
-        m_port.GetStatus(status);
+        (void)m_port.GetStatus(status);  // clears the line errors; the read result tells the rest
         if (n < 0) {
             // A failed port returns at once: wait out the read timeout instead.
             if (!reportedFailure) {

@@ -9,24 +9,23 @@
 #include <cstring>
 
 namespace {
-// Resolves one export into slot; a missing required one fails the lookup.
+// Resolves one export into slot; the first missing required one fails the
+// lookup with the library's text for it.
 template <typename Fn>
-void Look(const DynamicLibrary& library, const char* name, Fn& slot, bool required, std::string& firstMissing) {
+void Look(const DynamicLibrary& library, const char* name, Fn& slot, bool required, Status& failure) {
     slot = library.Function<Fn>(name);
-    if (!slot && required && firstMissing.empty()) firstMissing = name;
+    if (!slot && required && failure.ok()) failure = Status::Failure(kDriverExportMissing, library.LastError());
 }
 
 template <typename Api>
-bool Finish(Api& api, const std::string& firstMissing, std::string* missing) {
-    if (missing) *missing = firstMissing;
-    if (firstMissing.empty()) return true;
-    api = Api {};
-    return false;
+Status Finish(Api& api, Status failure) {
+    if (!failure.ok()) api = Api {};
+    return failure;
 }
 }  // namespace
 
-bool PulseDriverApi::Resolve(const DynamicLibrary& library, bool gainRequired, std::string* missing) {
-    std::string first;
+Status PulseDriverApi::Resolve(const DynamicLibrary& library, bool gainRequired) {
+    Status first;
     Look(library, "Open", Open, true, first);
     Look(library, "Initialize", Initialize, true, first);
     Look(library, "Signal_Rate", Signal_Rate, true, first);
@@ -39,11 +38,11 @@ bool PulseDriverApi::Resolve(const DynamicLibrary& library, bool gainRequired, s
     Look(library, "Close", Close, true, first);
     Look(library, "Send_Command", Send_Command, true, first);
     Look(library, "SetGainFactor", SetGainFactor, gainRequired, first);
-    return Finish(*this, first, missing);
+    return Finish(*this, first);
 }
 
-bool EcgDriverApi::Resolve(const DynamicLibrary& library, bool requireCore, std::string* missing) {
-    std::string first;
+Status EcgDriverApi::Resolve(const DynamicLibrary& library, bool requireCore) {
+    Status first;
     Look(library, "Set_File_Name", Set_File_Name, requireCore, first);
     Look(library, "Open", Open, false, first);
     Look(library, "Initialize", Initialize, requireCore, first);
@@ -62,7 +61,7 @@ bool EcgDriverApi::Resolve(const DynamicLibrary& library, bool requireCore, std:
     Look(library, "SetIniFile", SetIniFile, false, first);
     Look(library, "Reset_CO2_T0_0", Reset_CO2_T0_0, false, first);
     Look(library, "Callibrate_CO2_T0_5", Callibrate_CO2_T0_5, false, first);
-    return Finish(*this, first, missing);
+    return Finish(*this, first);
 }
 
 double SaturateDriverValue(double value) {

@@ -67,9 +67,14 @@ typedef int (*DrvHandleFn)(int handle);
 #ifdef __cplusplus
 }  // extern "C"
 
+#include "Status.h"
+
 #include <string>
 
 class DynamicLibrary;
+
+/// Failure code of a lookup that misses a required export.
+constexpr int kDriverExportMissing = 2;
 
 /// The resolved exports of a pulse-wave driver. Pointers are null when the
 /// library lacks the export.
@@ -87,10 +92,11 @@ struct PulseDriverApi {
     DrvSendCommandFn Send_Command = nullptr;
     DrvSetGainFactorFn SetGainFactor = nullptr;
 
-    /// Looks up all twelve exports. False when a required one is missing
-    /// (SetGainFactor is required only with gainRequired); the first missing
-    /// name goes to *missing. On false every pointer is null.
-    bool Resolve(const DynamicLibrary& library, bool gainRequired, std::string* missing);
+    /// Looks up all twelve exports. A failure (kDriverExportMissing, the
+    /// first missing name and the library's path as its detail) when a
+    /// required one is missing (SetGainFactor is required only with
+    /// gainRequired); then every pointer is null.
+    Status Resolve(const DynamicLibrary& library, bool gainRequired);
 };
 
 /// The resolved exports of the ECG driver. Pointers are null when missing.
@@ -114,11 +120,11 @@ struct EcgDriverApi {
     DrvHandleFn Reset_CO2_T0_0 = nullptr;
     DrvHandleFn Callibrate_CO2_T0_5 = nullptr;
 
-    /// Looks up all eighteen exports. With requireCore, false when one of the
-    /// fourteen required ones is missing (all but Open, SetIniFile,
-    /// Reset_CO2_T0_0, Callibrate_CO2_T0_5); the first missing name goes to
-    /// *missing and every pointer is null.
-    bool Resolve(const DynamicLibrary& library, bool requireCore, std::string* missing);
+    /// Looks up all eighteen exports. With requireCore, a failure as above
+    /// when one of the fourteen required ones is missing (all but Open,
+    /// SetIniFile, Reset_CO2_T0_0, Callibrate_CO2_T0_5); then every pointer
+    /// is null.
+    Status Resolve(const DynamicLibrary& library, bool requireCore);
 };
 
 /// Longest driver text taken from Error_Message (bytes).

@@ -16,7 +16,7 @@ bool SerialLink::HasLineErrors(const SerialStatus& status) {
 
 void SerialLink::ClosePort() {
     if (m_port.IsOpen())
-        m_port.SetRts(false);
+        (void)m_port.SetRts(false);  // the port closes next whatever the line does
     m_port.Close();
 }
 
@@ -28,4 +28,9 @@ void SerialLink::Join() {
 void SerialLink::FlushBeeps() {
     if (m_pendingBeeps.exchange(0) > 0)
         Operator().Beep();
+}
+
+void SerialLink::AddReason(std::string& reasons, const std::string& reason) {
+    if (!reasons.empty()) reasons += "; ";
+    reasons += reason;
 }

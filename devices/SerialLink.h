@@ -9,6 +9,7 @@
 #include "SerialPort.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 class SerialLink {
@@ -21,6 +22,8 @@ public:
     static int WantedPort(const char* name);
     /// Whether the status counts frame, overrun or parity errors or breaks.
     static bool HasLineErrors(const SerialStatus& status);
+    /// Adds why one port of a scan was passed over to the reasons so far.
+    static void AddReason(std::string& reasons, const std::string& reason);
 
     SerialPort& Port() { return m_port; }
     std::thread& Thread() { return m_thread; }

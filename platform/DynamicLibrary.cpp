@@ -48,17 +48,17 @@ std::string DynamicLibrary::PathFor(const std::string& windowsName) {
     return (std::filesystem::path(folder) / (name + ".so")).string();
 }
 
-bool DynamicLibrary::Load(const std::string& windowsName) {
+Status DynamicLibrary::Load(const std::string& windowsName) {
     Unload();
     const std::string path = PathFor(windowsName);
     if (path.empty()) {
         m_lastError = "load \"" + windowsName + "\": no driver folder or no name";
-        return false;
+        return Status::Failure(kLoadFailed, m_lastError);
     }
     // Existence first: dlopen's text for a missing file is less plain.
     if (access(path.c_str(), F_OK) != 0) {
         m_lastError = "load " + path + ": no such file";
-        return false;
+        return Status::Failure(kLoadFailed, m_lastError);
     }
     // An absolute path: the loader does no search for the library itself.
     dlerror();
@@ -66,11 +66,11 @@ bool DynamicLibrary::Load(const std::string& windowsName) {
     if (!m_handle) {
         const char* why = dlerror();
         m_lastError = "load " + path + ": " + (why ? why : "unknown error");
-        return false;
+        return Status::Failure(kLoadFailed, m_lastError);
     }
     m_path = path;
     m_lastError.clear();
-    return true;
+    return Status::Ok();
 }
 
 void DynamicLibrary::Unload() {

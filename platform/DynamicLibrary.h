@@ -8,6 +8,8 @@
 #ifndef TAVIMO_PLATFORM_DYNAMICLIBRARY_H
 #define TAVIMO_PLATFORM_DYNAMICLIBRARY_H
 
+#include "Status.h"
+
 #include <string>
 
 class DynamicLibrary {
@@ -24,8 +26,12 @@ public:
     /// Absolute path that a Windows library name maps to.
     static std::string PathFor(const std::string& windowsName);
 
-    /// Loads by Windows name; false (with LastError) when missing or unloadable.
-    bool Load(const std::string& windowsName);
+    /// Failure code of Load.
+    static constexpr int kLoadFailed = 1;
+
+    /// Loads by Windows name; a failure (kLoadFailed, LastError as its detail:
+    /// the path and dlopen's text) when missing or unloadable.
+    Status Load(const std::string& windowsName);
     void Unload();
     bool IsLoaded() const { return m_handle != nullptr; }
 

@@ -84,7 +84,7 @@ bool SerialPort::Open(int comNumber, Access access) {
     const std::string path = ResolvePath(comNumber);
     if (path.empty()) {
         Close();
-        return Fail("COM" + std::to_string(comNumber) + ": no such port");
+        return Fail("COM" + std::to_string(comNumber) + ": no such port", ENOENT);
     }
     return OpenPath(path, access);
 }
@@ -93,14 +93,14 @@ bool SerialPort::OpenPath(const std::string& path, Access access) {
     Close();
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return FailErrno("open " + path, errno);
-    if (!S_ISCHR(st.st_mode)) return Fail("open " + path + ": not a character device");
+    if (!S_ISCHR(st.st_mode)) return Fail("open " + path + ": not a character device", ENOTTY);
 
     const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) return FailErrno("open " + path, errno);
     auto reject = [&](const std::string& why, int err) {
         ::close(fd);
-        return err ? FailErrno(why, err) : Fail(why);
+        return err ? FailErrno(why, err) : Fail(why, ENOTTY);
     };
     // The path may have changed between stat and open: check the open file.
     if (fstat(fd, &st) != 0) return reject("open " + path, errno);
@@ -108,7 +108,11 @@ bool SerialPort::OpenPath(const std::string& path, Access access) {
     // The lock first: a refused second open must not touch the holder's TIOCEXCL.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        return reject("open " + path + (err == EWOULDBLOCK ? ": port is in use" : ""), err == EWOULDBLOCK ? 0 : err);
+        if (err == EWOULDBLOCK) {
+            ::close(fd);
+            return Fail("open " + path + ": port is in use", EBUSY);
+        }
+        return reject("open " + path, err);
     }
     if (ioctl(fd, TIOCEXCL) != 0) return reject("TIOCEXCL " + path, errno);
 
@@ -136,6 +140,7 @@ bool SerialPort::OpenPath(const std::string& path, Access access) {
     {
         std::lock_guard<std::mutex> lock(m_errorMutex);
         m_lastError.clear();
+        m_lastErrno = 0;
     }
     m_counterBase = SerialStatus();
     ReadCounters(m_counterBase);
@@ -151,9 +156,9 @@ void SerialPort::Close() {
 }
 
 bool SerialPort::Configure(uint32_t baud) {
-    if (m_fd < 0) return Fail("configure: port is not open");
+    if (m_fd < 0) return Fail("configure: port is not open", EBADF);
     speed_t speed;
-    if (!BaudConstant(baud, speed)) return Fail("configure " + m_path + ": unsupported baud rate " + std::to_string(baud));
+    if (!BaudConstant(baud, speed)) return Fail("configure " + m_path + ": unsupported baud rate " + std::to_string(baud), EINVAL);
     termios tio {};
     if (tcgetattr(m_fd, &tio) != 0) return FailErrno("tcgetattr " + m_path, errno);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -170,14 +175,14 @@ bool SerialPort::SetDtr(bool on) { return SetModemLine(TIOCM_DTR, on, "DTR"); }
 bool SerialPort::SetRts(bool on) { return SetModemLine(TIOCM_RTS, on, "RTS"); }
 
 bool SerialPort::SetModemLine(int bit, bool on, const char* name) {
-    if (m_fd < 0) return Fail(std::string(name) + ": port is not open");
+    if (m_fd < 0) return Fail(std::string(name) + ": port is not open", EBADF);
     if (ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bit) != 0 && !NotSupported(errno))
         return FailErrno(std::string(name) + " " + m_path, errno);
     return true;
 }
 
 bool SerialPort::Purge(bool input, bool output) {
-    if (m_fd < 0) return Fail("purge: port is not open");
+    if (m_fd < 0) return Fail("purge: port is not open", EBADF);
     if (!input && !output) return true;
     const int which = input && output ? TCIOFLUSH : input ? TCIFLUSH : TCOFLUSH;
     if (tcflush(m_fd, which) != 0) return FailErrno("tcflush " + m_path, errno);
@@ -195,7 +200,7 @@ void SerialPort::ReadCounters(SerialStatus& counts) const {
 
 bool SerialPort::GetStatus(SerialStatus& status) {
     status = SerialStatus();
-    if (m_fd < 0) return Fail("status: port is not open");
+    if (m_fd < 0) return Fail("status: port is not open", EBADF);
     int waiting = 0;
     int toSend = 0;
     if (ioctl(m_fd, FIONREAD, &waiting) != 0) return FailErrno("FIONREAD " + m_path, errno);
@@ -215,7 +220,7 @@ bool SerialPort::GetStatus(SerialStatus& status) {
 
 int SerialPort::Read(void* buffer, size_t n) {
     if (m_fd < 0) {
-        Fail("read: port is not open");
+        Fail("read: port is not open", EBADF);
         return -1;
     }
     if (n == 0) return 0;
@@ -258,7 +263,7 @@ int SerialPort::Read(void* buffer, size_t n) {
 
 int SerialPort::Write(const void* buffer, size_t n) {
     if (m_fd < 0) {
-        Fail("write: port is not open");
+        Fail("write: port is not open", EBADF);
         return -1;
     }
     const SerialTimeouts t = m_timeouts;
@@ -298,10 +303,16 @@ std::string SerialPort::LastError() const {
     return m_lastError;
 }
 
-bool SerialPort::Fail(const std::string& what) {
+std::string SerialPort::LastSystemText() const {
+    std::lock_guard<std::mutex> lock(m_errorMutex);
+    return m_lastErrno ? std::strerror(m_lastErrno) : std::string();
+}
+
+bool SerialPort::Fail(const std::string& what, int err) {
     std::lock_guard<std::mutex> lock(m_errorMutex);
     m_lastError = what;
+    m_lastErrno = err;
     return false;
 }
 
-bool SerialPort::FailErrno(const std::string& what, int err) { return Fail(what + ": " + std::strerror(err)); }
+bool SerialPort::FailErrno(const std::string& what, int err) { return Fail(what + ": " + std::strerror(err), err); }

@@ -18,6 +18,7 @@
 #ifndef TAVIMO_PLATFORM_SERIALPORT_H
 #define TAVIMO_PLATFORM_SERIALPORT_H
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -85,11 +86,14 @@ public:
 
     /// Reason of the last failure, for the trace log ("open /dev/ttyS2: No such file").
     std::string LastError() const;
+    /// The system's own text for the last failure's error code ("Input/output
+    /// error" for a hang-up), for the operator.
+    std::string LastSystemText() const;
     const std::string& Path() const { return m_path; }
 
 private:
     bool SetModemLine(int bit, bool on, const char* name);
-    bool Fail(const std::string& what);
+    bool Fail(const std::string& what, int err = EIO);
     bool FailErrno(const std::string& what, int err);
     void ReadCounters(SerialStatus& counts) const;
 
@@ -97,6 +101,7 @@ private:
     std::string m_path;
     mutable std::mutex m_errorMutex;  // guards m_lastError (reader and writer threads)
     std::string m_lastError;
+    int m_lastErrno = 0;  // under m_errorMutex
     SerialTimeouts m_timeouts;
     SerialStatus m_counterBase;  // driver error counters at the last GetStatus
 };

@@ -6,6 +6,7 @@
 //   PulseDll.*     the second library (beat counters, range) and the first
 //                  (gain calibration with its popup, then validity-tested beats)
 //   TwoSources.*   an ECG unit and a pulse-wave sensor recording at once
+//   OpenFailure.*  a device that does not open leaves its reason in Debug.log
 #include "CDataSource.h"
 #include "CNullCalibrationWnd.h"
 #include "DeviceKind.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 // 64 driver values (the fake's longest list) with one R-like spike; at 256
@@ -291,6 +294,36 @@ TEST(EnginePulseDll, BothLibrariesFailingLeavesTheVariant) {
         EXPECT_FALSE(ds.GetPulseSensorVariant());
         EXPECT_FALSE(ds.IsCalibrating());
     }
+}
+
+TEST(EngineOpenFailure, ReasonOfEachDriverFailureGoesToTheTraceLog) {
+    struct Case {
+        const char* name;
+        const char* variant;
+        const char* script;
+        int kind;
+        std::vector<std::string> lines;  // fragments of the trace lines
+    };
+    const Case cases[] = {
+        {"library missing", "ecg", "", DEVICE_PULSE_DLL,
+         {"Pulse-wave sensor, first library, not opened: load ", "/px40.so: no such file",
+          "Pulse-wave sensor, second library, not opened: load ", "/pxq3.so: no such file"}},
+        {"export missing", "ecg_no_Read_Buffer", "", DEVICE_ECG_DRIVER_A,
+         {"ECG driver not opened: export Read_Buffer missing in ", "/ecg_no_Read_Buffer/Mavrel.so"}},
+        {"driver refuses", "pulse", "open=-4;err=sensor unplugged", DEVICE_PULSE_DLL,
+         {"/pulse/px40.so: Open gave -4 (sensor unplugged)", "/pulse/pxq3.so: Open gave -4 (sensor unplugged)"}},
+    };
+    ScopedFakeClock fc;
+    ScriptedOperator op;  // no message box of its own
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDriverEnv drivers(c.variant, c.script);
+        CDataSource ds;
+        EXPECT_FALSE(ds.OpenDevice(c.kind, 6));
+        const std::string log = testenv::ReadFile("Debug.log");
+        for (const std::string& line : c.lines) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_TRUE(op.boxes.empty());
 }
 
 TEST(EngineTwoSources, EcgUnitAndPulseSensorAtOnce) {

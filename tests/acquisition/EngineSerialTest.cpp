@@ -15,6 +15,7 @@
 #include "EngineTestSupport.h"
 #include "FakeSerialDevice.h"
 #include "ScopedEnv.h"
+#include "SerialPort.h"
 #include "ScriptedOperator.h"
 #include "TestEnv.h"
 #include "analysis/detection/WfdbReader.h"
@@ -172,6 +173,24 @@ uint16_t WaveValue(size_t k) {
     return v;
 }
 }  // namespace
+
+TEST(EngineSerialOpenFailure, BusyPortLeavesItsReasonInTheTraceLog) {
+    SerialRig rig;
+    ASSERT_TRUE(rig.unit.Ok()) << rig.unit.Pty().Error();
+    SerialPort holder;  // another program has the port
+    ASSERT_TRUE(holder.OpenPath(rig.unit.DevicePath())) << holder.LastError();
+    CDataSource ds;
+    EXPECT_FALSE(ds.OpenDevice(DEVICE_SERIAL_PULSE, 6));
+    EXPECT_FALSE(ds.OpenDevice(DEVICE_SERIAL_ECG, 6));
+    const std::string busy = "open " + rig.unit.DevicePath() + ": port is in use";
+    const std::string log = testenv::ReadFile("Debug.log");
+    for (const char* line : {"Serial pulse-wave unit not opened: ", "Serial ECG unit not opened: "}) {
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        EXPECT_NE(log.substr(at, log.find('\n', at) - at).find(busy), std::string::npos) << log;
+    }
+    EXPECT_TRUE(rig.op.boxes.empty());
+}
 
 TEST(EngineSerialPulse, Records60SecondsOfFrames) {
     SerialRig rig;

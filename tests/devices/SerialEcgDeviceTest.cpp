@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -228,14 +230,15 @@ TEST_F(SerialEcgScan, PortFailingDuringProbeShowsSystemErrorAndScanGoesOn) {
             d.HangUp();  // the adapter is pulled while the probe reads
     });
     unit.Start([](FakeSerialDevice& d) { RunUnit(d, Answering()); });
-    op.AllowBox("");  // the port's own reason, whatever its wording
+    op.AllowBox("");
 
     CSerialEcgDevice device;
     ASSERT_EQ(device.Open(nullptr), 1);
     EXPECT_EQ(device.GetPortNumber(), 2);
+    // The system's text for the failure; the port's detail is for the trace log.
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].icon, MsgIcon::Information);
-    EXPECT_FALSE(op.boxes[0].text.empty());
+    EXPECT_EQ(op.boxes[0].text, std::strerror(EIO));
     EXPECT_EQ(device.Close(), 1);
 
     // The same port alone: the scan ends with error 2 and its text.
@@ -250,6 +253,9 @@ TEST_F(SerialEcgScan, PortFailingDuringProbeShowsSystemErrorAndScanGoesOn) {
     EXPECT_EQ(alone.Open("COM1"), 0);
     EXPECT_EQ(alone.GetError(), CSerialEcgDevice::ERROR_PORT);
     EXPECT_EQ(alone.GetErrorText(), "Command error");
+    EXPECT_EQ(alone.GetFailure().code(), CSerialEcgDevice::ERROR_PORT);
+    EXPECT_NE(alone.GetFailure().detail().find("read " + again.DevicePath() + ": hang-up"), std::string::npos)
+        << alone.GetFailure().detail();
 }
 
 TEST_F(SerialEcgScan, NothingFoundLeavesErrorOfLastPort) {

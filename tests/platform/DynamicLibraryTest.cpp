@@ -104,7 +104,9 @@ TEST(DynamicLibraryTest, BrokenOrMissingLibraryFailsWithReason) {
     DynamicLibrary lib;
     EXPECT_FALSE(lib.Load("Broken.dll"));
     EXPECT_NE(lib.LastError().find("Broken.so"), std::string::npos) << lib.LastError();
-    EXPECT_FALSE(lib.Load("px40.dll"));
+    const Status missing = lib.Load("px40.dll");
+    EXPECT_EQ(missing.code(), DynamicLibrary::kLoadFailed);
+    EXPECT_EQ(missing.detail(), lib.LastError());
     EXPECT_NE(lib.LastError().find("px40.so"), std::string::npos) << lib.LastError();
     EXPECT_FALSE(lib.IsLoaded());
 }
