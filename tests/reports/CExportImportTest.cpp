@@ -1,0 +1,499 @@
+// Tests for CExportImport: ".ex1" export with volumes, import of ".ex1" and
+// ".exp", the questions and the working files.
+//
+// Every case checks at its end that no working file ("nostrelhrv.dat",
+// "chklng", "tmp.$$$") is left and that every expected box was shown. PATH
+// holds no mail program unless a case installs a fake one.
+//
+// Test organization:
+//   Export.*   marker order of the unpacked stream, file names, mail offer
+//   Volumes.*  the floppy split with small limits, existing later volumes,
+//              free space, write failures
+//   Import.*   both file kinds: clients found or added, duplicates asked
+//              about, damaged files, upper-case extensions
+#include "CExportImport.h"
+
+#include "CHrvDatabase.h"
+#include "CHrvZip.h"
+#include "ExchangeDecoder.h"
+#include "ExchangeEncoder.h"
+#include "LocaleDateText.h"
+#include "ScopedEnv.h"
+#include "ScriptedOperator.h"
+#include "TblClient.h"
+#include "TblData.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kMailQuestion = "Would you like to send this file via E-mail ?";
+const char* const kFloppyQuestion = "Would you like to create multiple files to fit them to floppy disks ?";
+
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+class ExchangeFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testenv::WorkDir();
+        ::mkdir((dir + "/out").c_str(), 0755);
+        ::mkdir((dir + "/nomail").c_str(), 0755);
+        env.Set("PATH", dir + "/nomail");
+        env.Set("HOME", dir);
+        db.SetName("tavmo.mdb");
+        ASSERT_TRUE(db.OpenOrCreate());
+        ann = AddClient("a1", "Ann", "Lee", 1);
+        bob = AddClient("b1", "Bob", "Roe", 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(op.PendingBoxes(), 0u) << "expected message boxes not shown";
+        for (const char* f : {"nostrelhrv.dat", "chklng", "tmp.$$$"}) EXPECT_FALSE(Exists(f)) << f << " left";
+    }
+
+    int32_t AddClient(const std::string& alias, const std::string& first, const std::string& last, int16_t sex) {
+        ClientRecord c;
+        c.Alias = alias;
+        c.FirstName = first;
+        c.LastName = last;
+        c.Sex = sex;
+        c.Birthday = OleDateTime(1970, 1, 2, 0, 0, 0);
+        return TblClient(&db).Add(c);
+    }
+    int32_t AddTest(int32_t client, int minute, size_t samples = 600, int32_t testType = 0,
+                    const std::string& note = "n") {
+        TestRecord r;
+        r.ClientID = client;
+        r.TestType = testType;
+        r.SampleRate = 250;
+        r.Time = 300;
+        r.DeviceType = 1;
+        r.DateCreate = OleDateTime(2024, 5, 6, 10, minute, 30);
+        r.Note = note;
+        std::vector<int16_t> rr{800, 810, 790};
+        std::vector<float> signal(samples);
+        uint32_t x = 12345u + uint32_t(minute);
+        for (auto& s : signal) {
+            x = x * 1103515245u + 12345u;  // noise: packs poorly, like a real signal
+            s = float(int16_t(x >> 16) / 8);
+        }
+        std::vector<int32_t> beats{10, -200, 400};
+        return TblData(&db).Add(r, &rr, &signal, &beats);
+    }
+    std::vector<TestRecord> Rows(int32_t client) {
+        std::vector<TestRecord> rows;
+        TblData(&db).ListByClient(client, rows);
+        return rows;
+    }
+    /// The unpacked volume as tokens: "C" client, "T" test, markers as digits.
+    std::vector<std::string> Tokens(const std::string& path) {
+        std::vector<std::string> out;
+        if (CHrvZip::DecompressFile(path, dir + "/unpacked") != 0) return {"not a container"};
+        const std::string s = testenv::ReadFile(dir + "/unpacked");
+        ::unlink((dir + "/unpacked").c_str());
+        ExchangeDecoder in(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+        bool wantClient = true;
+        while (!in.AtEnd()) {
+            ClientRecord c;
+            ExchangeTest t;
+            uint32_t m = 0;
+            if (wantClient) {
+                if (!in.ReadClient(c)) return out.push_back("bad client"), out;
+                out.push_back("C");
+                wantClient = false;
+                if (!in.ReadTest(t)) return out.push_back("bad test"), out;
+                out.push_back("T");
+                continue;
+            }
+            if (!in.ReadMarker(m)) return out.push_back("bad marker"), out;
+            out.push_back(std::to_string(m));
+            if (m == 3) {
+                if (!in.ReadTest(t)) return out.push_back("bad test"), out;
+                out.push_back("T");
+            } else if (m == 4) {
+                wantClient = true;
+            }
+        }
+        return out;
+    }
+    std::string Out(const std::string& name) { return dir + "/out/" + name; }
+    void ExportAnn(const std::string& target, MsgResult mail = MsgResult::No) {
+        op.ExpectBox(kFloppyQuestion, MsgResult::No);
+        op.QueueFile(target);
+        op.ExpectBox(kMailQuestion, mail);
+        CExportImport(&db).ExportClients({ann});
+    }
+    void ImportFile(const std::string& path) {
+        op.QueueFile(path);
+        CExportImport(&db).Import();
+    }
+
+    ScopedEnv env;
+    ScriptedOperator op;
+    CHrvDatabase db;
+    std::string dir;
+    int32_t ann = 0, bob = 0;
+};
+
+std::vector<std::string> V(std::initializer_list<const char*> items) { return {items.begin(), items.end()}; }
+
+/// A container of raw stream bytes.
+void WriteContainer(const std::string& path, const std::vector<uint8_t>& stream) {
+    const std::string raw = path + ".raw";
+    ASSERT_TRUE(testenv::WriteFile(raw, std::string(stream.begin(), stream.end())));
+    ASSERT_EQ(CHrvZip::CompressFile(raw, path), 0);
+    ::unlink(raw.c_str());
+}
+
+ExchangeTest StreamTest(int minute, int32_t testType = 0, const std::string& note = "") {
+    ExchangeTest t;
+    t.rec.DateCreate = OleDateTime(2024, 5, 6, 11, minute, 0);
+    t.rec.SampleRate = 250;
+    t.rec.Time = 60;
+    t.rec.TestType = testType;
+    t.rec.Note = note;
+    t.rr = {700, 710};
+    t.signal = {1, 2, 3};
+    t.beats = {5, 9};
+    return t;
+}
+
+ClientRecord StreamClient(const std::string& alias, const std::string& first, const std::string& last) {
+    ClientRecord c;
+    c.Alias = alias;
+    c.FirstName = first;
+    c.LastName = last;
+    c.Birthday = OleDateTime(1980, 7, 8, 0, 0, 0);
+    return c;
+}
+
+}  // namespace
+
+using Export = ExchangeFixture;
+using Volumes = ExchangeFixture;
+using Import = ExchangeFixture;
+
+TEST_F(Export, MarkerOrderOfClientBlocks) {
+    struct Case {
+        const char* what;
+        std::vector<int> bobTests;
+        std::vector<std::string> tokens;
+    } cases[] = {
+        {"second client without tests", {}, V({"C", "T", "3", "T", "3", "T", "2", "1"})},
+        {"two client blocks", {7}, V({"C", "T", "3", "T", "3", "T", "2", "4", "C", "T", "2", "1"})},
+    };
+    for (int m : {1, 2, 3}) AddTest(ann, m);
+    for (const auto& c : cases) {
+        for (int m : c.bobTests) AddTest(bob, m);
+        op.ExpectBox(kFloppyQuestion, MsgResult::No);
+        op.QueueFile(Out("two.ex1"));
+        op.ExpectBox(kMailQuestion, MsgResult::No);
+        CExportImport ex(&db);
+        ex.ExportClients({ann, bob});
+        EXPECT_EQ(Tokens(Out("two.ex1")), c.tokens) << c.what;
+        EXPECT_EQ(ex.VolumePaths(), std::vector<std::string>{Out("two.ex1")});
+    }
+}
+
+TEST_F(Export, StoredSessionsSendWritesTheChosenTests) {
+    const int32_t t1 = AddTest(ann, 1);
+    AddTest(ann, 2);
+    const int32_t t3 = AddTest(ann, 3);
+    op.QueueFile(Out("sel.txt"));  // another extension typed: written as .ex1
+    op.ExpectBox(kMailQuestion, MsgResult::No);
+    CExportImport ex(&db);
+    ex.ExportClient(ann, {t3, t1}, true);
+    EXPECT_EQ(ex.VolumePaths(), std::vector<std::string>{Out("sel.ex1")});
+    EXPECT_EQ(Tokens(Out("sel.ex1")), V({"C", "T", "3", "T", "2", "1"}));
+    EXPECT_FALSE(Exists(Out("sel.txt")));
+    ASSERT_EQ(op.fileRequests.size(), 1u);
+    EXPECT_EQ(op.fileRequests[0].filter, "Export Files (*.ex1) | *.ex1 ||");
+    EXPECT_EQ(op.fileRequests[0].fileName, "*.ex1");
+    EXPECT_EQ(op.fileRequests[0].initialDir, dir);
+}
+
+TEST_F(Export, NothingWrittenAndRefusedNames) {
+    // A client without tests writes nothing and offers no mail; '*', '?' and ';'
+    // bring the dialog back.
+    op.ExpectBox(kFloppyQuestion, MsgResult::No);
+    op.QueueFile(Out("a*.ex1"));
+    op.QueueFile(Out("a;b.ex1"));
+    op.QueueFile(Out("empty.ex1"));
+    CExportImport(&db).ExportClients({bob});
+    EXPECT_FALSE(Exists(Out("empty.ex1")));
+    EXPECT_EQ(op.fileRequests.size(), 3u);
+
+    op.QueueFile(std::nullopt);  // cancelled
+    CExportImport(&db).ExportClient(ann, {}, true);
+}
+
+TEST_F(Export, MailOfferWithAndWithoutMailProgram) {
+    AddTest(ann, 1);
+    op.ExpectBox(kFloppyQuestion, MsgResult::No);
+    op.QueueFile(Out("m.ex1"));
+    op.ExpectBox(kMailQuestion, MsgResult::Yes);
+    op.ExpectBox("Failure to send file via E-mail.");
+    CExportImport(&db).ExportClients({ann});
+    EXPECT_EQ(op.boxes.back().icon, MsgIcon::None);
+
+    ::mkdir((dir + "/bin").c_str(), 0755);
+    ASSERT_TRUE(testenv::WriteFile(dir + "/bin/xdg-email",
+                                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$HOME/argv\"; done\n"));
+    ::chmod((dir + "/bin/xdg-email").c_str(), 0755);
+    env.Set("PATH", dir + "/bin");
+    ExportAnn(Out("m.ex1"), MsgResult::Yes);
+    EXPECT_EQ(testenv::ReadFile(dir + "/argv"), "--attach\n" + Out("m.ex1") + "\n");
+}
+
+TEST_F(Volumes, SmallLimitsSplitBetweenTestsAndImportRestoresEachOnce) {
+    for (int m : {1, 2, 3}) AddTest(ann, m);
+    ::mkdir((dir + "/bin").c_str(), 0755);
+    ASSERT_TRUE(testenv::WriteFile(dir + "/bin/xdg-email",
+                                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$HOME/argv\"; done\n"));
+    ::chmod((dir + "/bin/xdg-email").c_str(), 0755);
+    env.Set("PATH", dir + "/bin");
+
+    op.ExpectBox(kFloppyQuestion, MsgResult::Yes);
+    op.QueueFile(Out("base.ex1"));
+    op.ExpectBox(kMailQuestion, MsgResult::Yes);
+    CExportImport ex(&db);
+    ex.SetSplitLimits(0, 0);
+    ex.ExportClients({ann});
+    const std::vector<std::string> names{Out("base.ex1"), Out("base1.ex1"), Out("base2.ex1")};
+    EXPECT_EQ(ex.VolumePaths(), names);
+    for (const auto& n : names) EXPECT_EQ(Tokens(n), V({"C", "T", "2", "1"})) << n;
+    EXPECT_EQ(testenv::ReadFile(dir + "/argv"),
+              "--attach\n" + names[0] + "\n--attach\n" + names[1] + "\n--attach\n" + names[2] + "\n");
+
+    db.Execute("DELETE FROM [TblData]");
+    for (const auto& n : names) ImportFile(n);
+    const std::vector<TestRecord> rows = Rows(ann);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i].DateCreate.GetMinute(), i + 1);
+    std::vector<ClientRecord> clients;
+    TblClient(&db).ListAll(clients);
+    EXPECT_EQ(clients.size(), 2u);
+}
+
+TEST_F(Volumes, PackedSizeBelowTheLimitKeepsTheVolumeOpen) {
+    for (int m : {1, 2, 3}) AddTest(ann, m);
+    op.ExpectBox(kFloppyQuestion, MsgResult::Yes);
+    op.QueueFile(Out("one.ex1"));
+    op.ExpectBox(kMailQuestion, MsgResult::No);
+    CExportImport ex(&db);
+    ex.SetSplitLimits(0, 1000000);
+    ex.ExportClients({ann});
+    EXPECT_EQ(ex.VolumePaths().size(), 1u);
+    EXPECT_EQ(Tokens(Out("one.ex1")), V({"C", "T", "3", "T", "3", "T", "2", "1"}));
+}
+
+TEST_F(Volumes, ExistingLaterVolumeIsAskedAbout) {
+    for (int m : {1, 2}) AddTest(ann, m);
+    ASSERT_TRUE(testenv::WriteFile(Out("v1.ex1"), "old"));
+    const std::string question = Out("v1.ex1") + " already exists.\nDo you want to replace it?";
+
+    op.ExpectBox(kFloppyQuestion, MsgResult::Yes);
+    op.QueueFile(Out("v.ex1"));
+    op.ExpectBox(question, MsgResult::No);  // stops: no mail offer
+    CExportImport no(&db);
+    no.SetSplitLimits(0, 0);
+    no.ExportClients({ann});
+    EXPECT_EQ(no.VolumePaths(), std::vector<std::string>{Out("v.ex1")});
+    EXPECT_EQ(testenv::ReadFile(Out("v1.ex1")), "old");
+
+    op.ExpectBox(kFloppyQuestion, MsgResult::Yes);
+    op.QueueFile(Out("v.ex1"));
+    op.ExpectBox(question, MsgResult::Yes);
+    op.ExpectBox(kMailQuestion, MsgResult::No);
+    CExportImport yes(&db);
+    yes.SetSplitLimits(0, 0);
+    yes.ExportClients({ann});
+    EXPECT_EQ(Tokens(Out("v1.ex1")), V({"C", "T", "2", "1"}));
+}
+
+TEST_F(Volumes, ForcedExtensionOverAnExistingFileIsAskedAbout) {
+    AddTest(ann, 1);
+    ASSERT_TRUE(testenv::WriteFile(Out("f.ex1"), "old"));
+    op.ExpectBox(kFloppyQuestion, MsgResult::No);
+    op.QueueFile(Out("f.dat"));
+    op.ExpectBox(Out("f.ex1") + " already exists.\nDo you want to replace it?", MsgResult::No);
+    CExportImport(&db).ExportClients({ann});
+    EXPECT_EQ(testenv::ReadFile(Out("f.ex1")), "old");
+}
+
+TEST_F(Volumes, LastVolumeGetsTheFreeSpaceCheck) {
+    AddTest(ann, 1);
+    op.ExpectBox(kFloppyQuestion, MsgResult::No);
+    op.QueueFile(Out("d.ex1"));
+    op.ExpectBox("Insert next disk.");
+    op.ExpectBox(kMailQuestion, MsgResult::No);
+    CExportImport ex(&db);
+    std::string probed;
+    ex.SetFreeSpaceProbe([&](const std::string& folder) { probed = folder; return uint64_t(10); });
+    ex.ExportClients({ann});
+    EXPECT_EQ(probed, dir + "/out/");
+    EXPECT_EQ(op.boxes[1].icon, MsgIcon::Error);
+    EXPECT_EQ(Tokens(Out("d.ex1")), V({"C", "T", "2", "1"}));
+}
+
+TEST_F(Volumes, FailedWriteIsReportedAndNotMailed) {
+    AddTest(ann, 1);
+    op.ExpectBox(kFloppyQuestion, MsgResult::No);
+    op.QueueFile(dir + "/missing-folder/x.ex1");
+    op.ExpectBox("Unable to write " + dir + "/missing-folder/x.ex1.");
+    CExportImport ex(&db);
+    ex.ExportClients({ann});
+    EXPECT_TRUE(ex.Failed());
+    EXPECT_TRUE(ex.VolumePaths().empty());
+}
+
+TEST_F(Import, TwiceAsksForEachTestAndNoKeepsTheRows) {
+    for (int m : {1, 2}) AddTest(ann, m);
+    ExportAnn(Out("x.ex1"));
+    db.Execute("UPDATE [TblData] SET [Note] = 'edited'");
+    for (const auto& row : Rows(ann))
+        op.ExpectBox("You are about to add test data to 'Ann Lee' record in the database. Such test data (" +
+                         LocaleDateText(row.DateCreate) + ") already exists in it. Would you like to overwrite it?",
+                     row.DateCreate.GetMinute() == 1 ? MsgResult::No : MsgResult::Yes);
+    ImportFile(Out("x.ex1"));
+    const std::vector<TestRecord> rows = Rows(ann);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Note, "edited");
+    EXPECT_EQ(rows[1].Note, "n");
+    EXPECT_EQ(op.fileRequests[1].filter, "Import Files (*.ex1) | *.ex1 | Import Files (*.exp) | *.exp ||");
+}
+
+TEST_F(Import, Ex1FindsTheClientByNamesNotAlias) {
+    AddTest(ann, 1);
+    ExportAnn(Out("x.ex1"));
+    db.Execute("DELETE FROM [TblData]");
+    db.Execute("UPDATE [TblClient] SET [Alias] = 'other' WHERE [ClientID] = ?", {ann});
+    ImportFile(Out("x.ex1"));
+    EXPECT_EQ(Rows(ann).size(), 1u);
+    EXPECT_EQ(Rows(ann)[0].QualityRR, 0.0f);
+    std::vector<ClientRecord> clients;
+    TblClient(&db).ListAll(clients);
+    EXPECT_EQ(clients.size(), 2u);
+}
+
+TEST_F(Import, Ex1AddsUnknownClientsAndRepeatsInsideOneFile) {
+    // Old writers' "3, 2, 1" ending; the same test twice in one file is asked about.
+    std::vector<uint8_t> s;
+    ExchangeEncoder e(s);
+    const ExchangeTest t = StreamTest(5);
+    e.Client(StreamClient("n1", "Nia", "Park"));
+    e.Test(t.rec, t.rr, t.signal, t.beats);
+    e.Marker(EXPORT_MARK_NEXT_TEST);
+    e.Test(t.rec, t.rr, t.signal, t.beats);
+    e.Marker(EXPORT_MARK_NEXT_TEST);
+    e.Marker(EXPORT_MARK_CLIENT_END);
+    e.Marker(EXPORT_MARK_VOLUME_END);
+    WriteContainer(Out("old.ex1"), s);
+    op.AllowBox("Such test data (", MsgResult::No);
+    ImportFile(Out("old.ex1"));
+    ClientRecord nia = StreamClient("", "Nia", "Park");
+    ASSERT_TRUE(TblClient(&db).FindDuplicate(nia));
+    EXPECT_EQ(Rows(nia.ClientID).size(), 1u);
+    EXPECT_EQ(op.boxes.size(), 1u);
+}
+
+TEST_F(Import, DamagedFilesShowTheFormatErrorAndKeepEarlierRows) {
+    std::vector<uint8_t> s;
+    ExchangeEncoder e(s);
+    const ExchangeTest t = StreamTest(5);
+    e.Client(StreamClient("n1", "Nia", "Park"));
+    e.Test(t.rec, t.rr, t.signal, t.beats);
+    e.Marker(EXPORT_MARK_NEXT_TEST);
+    const size_t cut = s.size();
+    e.Test(StreamTest(6).rec, t.rr, t.signal, t.beats);
+    s.resize(cut + 30);
+    WriteContainer(Out("cut.ex1"), s);
+    ASSERT_TRUE(testenv::WriteFile(Out("junk.ex1"), "not a container at all"));
+    std::string bomb(12, '\0');  // stored length 0: inflation stops at once
+    std::copy(CHrvZip::kMagic, CHrvZip::kMagic + 7, bomb.begin());
+    std::vector<uint8_t> zeros(1 << 20), packed;
+    ASSERT_EQ(CHrvZip::Pack(zeros.data(), zeros.size(), packed), 0);
+    ASSERT_TRUE(testenv::WriteFile(Out("bomb.ex1"), bomb + std::string(packed.begin(), packed.end())));
+
+    for (const char* f : {"cut.ex1", "junk.ex1", "bomb.ex1"}) {
+        op.ExpectBox("Data format error.");
+        ImportFile(Out(f));
+    }
+    ClientRecord nia = StreamClient("", "Nia", "Park");
+    ASSERT_TRUE(TblClient(&db).FindDuplicate(nia));
+    EXPECT_EQ(Rows(nia.ClientID).size(), 1u);
+}
+
+TEST_F(Import, UpperCaseExtensionImportsNothingAndLinksAreNotFollowed) {
+    AddTest(ann, 1);
+    ExportAnn(Out("x.ex1"));
+    ASSERT_EQ(::rename(Out("x.ex1").c_str(), Out("X.EX1").c_str()), 0);
+    db.Execute("DELETE FROM [TblData]");
+    ImportFile(Out("X.EX1"));
+    EXPECT_TRUE(Rows(ann).empty());
+    ASSERT_EQ(::rename(Out("X.EX1").c_str(), Out("x.ex1").c_str()), 0);
+    ASSERT_TRUE(testenv::WriteFile(dir + "/victim", "keep"));
+    ASSERT_EQ(::symlink("victim", "tmp.$$$"), 0);
+    ImportFile(Out("x.ex1"));
+    EXPECT_EQ(Rows(ann).size(), 1u);
+    EXPECT_EQ(testenv::ReadFile(dir + "/victim"), "keep");
+}
+
+TEST_F(Import, ExpFindsByAliasAndAsks) {
+    const std::string exists = "You are about to add test data to  '%s %s' record in the database. Such patient "
+                               "record exists. Would you like to add data to this record?";
+    const std::string missing = "You are about to add test data to '%s %s' record in the database. Such patient "
+                                "record doesn't exist. Would you like to create such record, then add data to it?";
+    const std::string overwrite = "You are about to add test data to '%s %s' record in the database. Such test "
+                                  "data already exists in it. Would you like to overwrite it?";
+    auto fill = [](std::string q, const std::string& a, const std::string& b) {
+        q.replace(q.find("%s"), 2, a);
+        q.replace(q.find("%s", q.find(a) + a.size()), 2, b);
+        return q;
+    };
+    // Alias "a1" is Ann's, whatever the names in the file; a breathing test
+    // (type 1) carries its second record, whose empty note stays empty.
+    std::vector<uint8_t> s;
+    ExchangeEncoder e(s);
+    e.Client(StreamClient("a1", "%s", "X"));
+    const ExchangeTest first = StreamTest(1, 1, "first"), second = StreamTest(2, 1, "");
+    e.Test(first.rec, first.rr, first.signal, first.beats);
+    e.Test(second.rec, second.rr, second.signal, second.beats);
+    WriteContainer(Out("a.exp"), s);
+
+    op.ExpectBox(fill(exists, "%s", "X"), MsgResult::No);
+    ImportFile(Out("a.exp"));
+    EXPECT_TRUE(Rows(ann).empty());
+
+    op.ExpectBox(fill(exists, "%s", "X"), MsgResult::Yes);
+    op.ExpectBox("Test data has been successfully added to the database.");
+    ImportFile(Out("a.exp"));
+    std::vector<TestRecord> rows = Rows(ann);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Note, "first");
+    EXPECT_EQ(rows[1].Note, "");
+
+    // Again: the first is asked about; stored, the second is overwritten unasked.
+    op.ExpectBox(fill(exists, "%s", "X"), MsgResult::Yes);
+    op.ExpectBox(fill(overwrite, "%s", "X"), MsgResult::Yes);
+    op.ExpectBox("Test data has been successfully added to the database.");
+    ImportFile(Out("a.exp"));
+    EXPECT_EQ(Rows(ann).size(), 2u);
+
+    // An empty alias names no client.
+    std::vector<uint8_t> s2;
+    ExchangeEncoder e2(s2);
+    e2.Client(StreamClient("", "Ann", "Lee"));
+    const ExchangeTest single = StreamTest(9);
+    e2.Test(single.rec, single.rr, single.signal, single.beats);
+    WriteContainer(Out("b.exp"), s2);
+    op.ExpectBox(fill(missing, "Ann", "Lee"), MsgResult::Yes);
+    op.ExpectBox("Test data has been successfully added to the database.");
+    ImportFile(Out("b.exp"));
+    std::vector<ClientRecord> clients;
+    TblClient(&db).ListAll(clients);
+    EXPECT_EQ(clients.size(), 3u);
+}
