@@ -40,6 +40,15 @@ run_fuzz() {
     mkdir -p "$dir/corpus-$t"
     (cd "$dir" && "./$t" -max_total_time=20 -rss_limit_mb=2048 "corpus-$t" "$here/tests/platform/fuzz/seeds" \
         >"$t.log" 2>&1) || { tail -30 "$dir/$t.log"; echo "$t failed (log: $dir/$t.log)"; status=1; }
+    # The exchange stream decoder and whole exchange files.
+    local xdir="$here/build-fuzz-exchange" xseeds="$here/tests/reports/fuzz/seeds"
+    CC=clang CXX=clang++ cmake -S "$here/tests/reports/fuzz" -B "$xdir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
+        cmake --build "$xdir" -j "$jobs" || { status=1; return; }
+    for t in fuzz_exchange_stream fuzz_exchange_file; do
+        mkdir -p "$xdir/corpus-$t"
+        (cd "$xdir" && "./$t" -max_total_time=15 -rss_limit_mb=2048 "corpus-$t" "$xseeds" >"$t.log" 2>&1) ||
+            { tail -30 "$xdir/$t.log"; echo "$t failed (log: $xdir/$t.log)"; status=1; }
+    done
 }
 
 run_suite build-asan "engine tests, ASan+UBSan" -DCMAKE_BUILD_TYPE=Debug -DTAVIMO_ENGINE_ONLY=ON -DTAVIMO_SANITIZE=address
