@@ -4,12 +4,15 @@
 #include "AtomicFile.h"
 #include "CHrvZip.h"
 #include "CSendEmail.h"
+#include "DaoDatabase.h"
+#include "DaoException.h"
 #include "ExchangeDecoder.h"
 #include "LocaleDateText.h"
 #include "OperatorInterface.h"
 #include "Status.h"
 #include "TblClient.h"
 #include "TblData.h"
+#include "VolumePacker.h"
 #include "WorkingFile.h"
 
 #include <climits>
@@ -82,6 +85,35 @@ bool SameTest(const TestRecord& a, const TestRecord& b) {
     return a.TestType == b.TestType && a.PartType == b.PartType && a.Time == b.Time &&
            SecondsKey(a.DateCreate) == SecondsKey(b.DateCreate);
 }
+
+/// One transaction around an import (one commit instead of one per row),
+/// committed on every way out: the rows stored before a bad record stay.
+class CommitOnExit {
+public:
+    explicit CommitOnExit(DaoDatabase* db) : m_db(db) {
+        try {
+            m_db->BeginTrans();
+            m_began = true;
+        } catch (const DaoException& e) {
+            (void)LogFailure("import", Status::Failure(1, e.Description()));
+        }
+    }
+    ~CommitOnExit() {
+        if (!m_began) return;
+        try {
+            m_db->CommitTrans();
+        } catch (const DaoException& e) {
+            (void)LogFailure("import", Status::Failure(1, e.Description()));
+            m_db->Rollback();
+        }
+    }
+    CommitOnExit(const CommitOnExit&) = delete;
+    CommitOnExit& operator=(const CommitOnExit&) = delete;
+
+private:
+    DaoDatabase* m_db;
+    bool m_began = false;
+};
 
 std::string CurrentDir() {
     char buf[4096];
@@ -262,13 +294,16 @@ bool CExportImport::CloseVolume(bool endClient, bool final) {
     m_stream.CloseFile();
     if (!final && m_floppySplit) {
         // Measure what the volume packs into before closing it.
+        uint64_t packedBytes = 0;
         Result<int> fd = workingfile::CreateFresh(kMeasureFile);
         if (fd) ::close(*fd);
-        if (!fd || CHrvZip::CompressFile(kStreamFile, kMeasureFile) != 0) {
+        Status s = fd ? volumepacker::PackFile(kStreamFile, kMeasureFile, &packedBytes) : fd.status();
+        if (!s.ok()) {
+            (void)LogFailure("export", s);
             Fail(kMeasureFile);
             return false;
         }
-        if (workingfile::SizeOf(kMeasureFile) / 1000 < m_splitPacked) return false;
+        if (packedBytes / 1000 < m_splitPacked) return false;
     }
     if ((endClient && !m_stream.WriteMarker(EXPORT_MARK_CLIENT_END, false)) ||
         !m_stream.WriteMarker(EXPORT_MARK_VOLUME_END, false)) {
@@ -282,21 +317,21 @@ bool CExportImport::CloseVolume(bool endClient, bool final) {
         m_failed = true;
         return false;
     }
-    Result<int> fd = workingfile::CreateFresh(kMeasureFile);
-    if (fd) ::close(*fd);
-    std::vector<uint8_t> packed;
-    if (!fd || CHrvZip::CompressFile(kStreamFile, kMeasureFile) != 0 ||
-        !workingfile::ReadAll(kMeasureFile, UINT64_MAX, packed).ok()) {
-        Fail(m_targetPath);
-        return false;
-    }
+    std::vector<uint8_t> stream, packed;
+    Status s = workingfile::ReadAll(kStreamFile, UINT32_MAX, stream);
+    if (s.ok()) s = volumepacker::Pack(stream.data(), stream.size(), packed);
+    stream = std::vector<uint8_t>();
     const size_t slash = m_targetPath.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : m_targetPath.substr(0, slash + 1);
-    if (m_freeSpace(folder) < packed.size()) {
+    if (s.ok() && m_freeSpace(folder) < packed.size())
         Operator().MessageBox(kInsertDisk, MsgButtons::Ok, MsgIcon::Error);
+    if (s.ok()) {
+        AtomicFile out(m_targetPath);
+        if (!out.Write(packed.data(), packed.size()) || !out.Commit())
+            s = Status::Failure(1, "cannot write " + m_targetPath);
     }
-    AtomicFile out(m_targetPath);
-    if (!out.Write(packed.data(), packed.size()) || !out.Commit()) {
+    if (!s.ok()) {
+        (void)LogFailure("export", s);
         Fail(m_targetPath);
         return false;
     }
@@ -399,6 +434,7 @@ void CExportImport::ImportEx1(const std::string& path) {
     }
     workingfile::Remove(kImportFile);
     ExchangeDecoder in(bytes.data(), bytes.size());
+    CommitOnExit commit(m_db);
     TblClient clients(m_db);
     TblData data(m_db);
     for (;;) {
@@ -460,6 +496,7 @@ void CExportImport::ImportExp(const std::string& path) {
         FormatError();
         return;
     }
+    CommitOnExit commit(m_db);
     TblClient clients(m_db);
     TblData data(m_db);
     ClientRecord found = client;

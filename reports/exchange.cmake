@@ -4,7 +4,8 @@ list(APPEND REPORTS_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeEncoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeDecoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkingFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VolumePacker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CDataExport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CExportImport.cpp
 )
-list(APPEND REPORTS_CORE_LIBS storage)
+list(APPEND REPORTS_CORE_LIBS storage ZLIB::ZLIB Threads::Threads)

@@ -7,16 +7,21 @@
 //   Hostile.*    counts and lengths beyond the buffer, headers out of range,
 //                truncation at every byte: refused without a large allocation
 //   WorkingFile.* byte count, truncation, private mode, links not followed
+//   Packer.*     volumes packed in pieces inflate as one zlib stream
 #include "CDataExport.h"
+#include "CHrvZip.h"
 #include "ExchangeDecoder.h"
 #include "ExchangeEncoder.h"
 #include "ScriptedOperator.h"
 #include "TestEnv.h"
+#include "VolumePacker.h"
 #include "Windows1252.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -319,4 +324,27 @@ TEST(WorkingFile, SingleRecordFileWithTrailingBytesIsAFormatError) {
     op.ExpectBox("Data format error.");
     ExchangeTest back;
     EXPECT_FALSE(stream.ReadTest(back, false));
+}
+
+TEST(Packer, PiecesJoinIntoOneStreamThatInflates) {
+    // Sizes around the 1 MiB piece: empty, tiny, one piece exactly, several
+    // pieces with matches across their borders.
+    std::vector<uint8_t> text;
+    uint32_t x = 1;
+    while (text.size() < (size_t(3) << 20) + 77) {
+        x = x * 1103515245u + 12345u;
+        const std::string word = "beat" + std::to_string(x >> 28) + " ";
+        text.insert(text.end(), word.begin(), word.end());
+    }
+    for (size_t n : {size_t(0), size_t(1), size_t(1) << 20, text.size()}) {
+        std::vector<uint8_t> container;
+        ASSERT_TRUE(volumepacker::Pack(text.data(), n, container).ok()) << n;
+        ASSERT_GE(container.size(), CHrvZip::kHeaderBytes);
+        EXPECT_EQ(std::memcmp(container.data(), CHrvZip::kMagic, 7), 0);
+        EXPECT_EQ(container[8] | container[9] << 8 | container[10] << 16 | uint32_t(container[11]) << 24, n);
+        std::vector<uint8_t> back;
+        ASSERT_EQ(CHrvZip::InflateBounded(container.data() + 12, container.size() - 12, n + 1, back), 0) << n;
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), text.begin()) && back.size() == n) << n;
+        if (n > 1000) EXPECT_LT(container.size(), n / 2);  // the dictionaries carry across pieces
+    }
 }
