@@ -15,7 +15,13 @@
 #include "VolumePacker.h"
 #include "WorkingFile.h"
 
+#include <algorithm>
 #include <climits>
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -114,6 +120,26 @@ private:
     DaoDatabase* m_db;
     bool m_began = false;
 };
+
+/// A decoded test whose arrays are packed on another thread.
+struct PendingTest {
+    int32_t clientId = 0;
+    std::string question;
+    std::unique_ptr<ExchangeTest> test;
+    std::future<TblData::PackedArrays> arrays;
+};
+
+/// The test's arrays as the table stores them; the signal becomes floats.
+TblData::PackedArrays PackNow(const ExchangeTest& t) {
+    const std::vector<float> signal(t.signal.begin(), t.signal.end());
+    return TblData::PackArrays(&t.rr, &signal, &t.beats);
+}
+
+/// PackNow on a thread of its own (or at get() when none can be started); t
+/// must stay in place until then.
+std::future<TblData::PackedArrays> PackLater(const ExchangeTest* t) {
+    return std::async(std::launch::async | std::launch::deferred, [t] { return PackNow(*t); });
+}
 
 std::string CurrentDir() {
     char buf[4096];
@@ -405,21 +431,18 @@ bool CExportImport::Unpack(const std::string& path) {
 
 void CExportImport::FormatError() { Operator().MessageBox(kFormatError); }
 
-bool CExportImport::StoreTest(int32_t clientId, ExchangeTest& test, std::vector<TestRecord>& stored, bool ask,
-                              const std::string& question) {
-    TestRecord& rec = test.rec;
+bool CExportImport::StoreTest(TblData& data, int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
+                              std::vector<TestRecord>& stored, bool ask, const std::string& question) {
     rec.ClientID = clientId;
     rec.QualityRR = 0.0f;
-    const std::vector<float> signal(test.signal.begin(), test.signal.end());
-    TblData data(m_db);
     for (const auto& row : stored) {
         if (!SameTest(row, rec)) continue;
         if (ask && Operator().MessageBox(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
             return false;
         rec.DataID = row.DataID;
-        return data.Update(rec, &test.rr, &signal, &test.beats);
+        return data.UpdatePacked(rec, arrays);
     }
-    rec.DataID = data.Add(rec, &test.rr, &signal, &test.beats);
+    rec.DataID = data.AddPacked(rec, arrays);
     if (rec.DataID == 0) return false;
     // Later records of the same file are compared with this one too.
     stored.push_back(rec);
@@ -437,51 +460,62 @@ void CExportImport::ImportEx1(const std::string& path) {
     CommitOnExit commit(m_db);
     TblClient clients(m_db);
     TblData data(m_db);
-    for (;;) {
-        ClientRecord client;
-        if (!in.ReadClient(client)) {
-            FormatError();
-            return;
-        }
-        ClientRecord found = client;
-        std::vector<TestRecord> stored;
-        int32_t clientId = 0;
-        if (clients.FindDuplicate(found)) {
-            clientId = found.ClientID;
-            data.ListByClient(clientId, stored);
-        } else {
-            clientId = clients.Add(client);
-            if (clientId == 0) return;
-        }
-        uint32_t marker = EXPORT_MARK_NEXT_TEST;
-        while (marker == EXPORT_MARK_NEXT_TEST) {
-            ExchangeTest test;
-            if (!in.ReadTest(test)) {
-                FormatError();
-                return;
+    // The stored tests of each client met, with the rows added from this file.
+    std::map<int32_t, std::vector<TestRecord>> stored;
+    // Tests read whose arrays are being packed on other threads; stored in file order.
+    std::deque<PendingTest> pending;
+    const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    auto storeOldest = [&] {
+        PendingTest p = std::move(pending.front());
+        pending.pop_front();
+        const TblData::PackedArrays arrays = p.arrays.get();
+        (void)StoreTest(data, p.clientId, p.test->rec, arrays, stored[p.clientId], true, p.question);
+    };
+    enum class End { Done, FormatError, DatabaseError };
+    auto readVolume = [&]() -> End {
+        for (;;) {
+            ClientRecord client;
+            if (!in.ReadClient(client)) return End::FormatError;
+            ClientRecord found = client;
+            int32_t clientId = 0;
+            if (clients.FindDuplicate(found)) {
+                clientId = found.ClientID;
+                if (!stored.count(clientId)) data.ListByClient(clientId, stored[clientId]);
+            } else {
+                clientId = clients.Add(client);
+                if (clientId == 0) return End::DatabaseError;
+                stored[clientId];
             }
-            const std::string question =
-                Fill(kEx1Overwrite, {client.FirstName, client.LastName, LocaleDateText(test.rec.DateCreate)});
-            (void)StoreTest(clientId, test, stored, true, question);
-            if (!in.ReadMarker(marker)) return;  // the end of the file ends the import
-            // Older writers put 3 before the end of a volume: after a 3, a 2 or 1
-            // ends the block (a test record never starts with either).
-            uint32_t next = 0;
-            if (marker == EXPORT_MARK_NEXT_TEST && in.PeekU32(next) &&
-                (next == EXPORT_MARK_CLIENT_END || next == EXPORT_MARK_VOLUME_END))
-                (void)in.ReadMarker(marker);
+            uint32_t marker = EXPORT_MARK_NEXT_TEST;
+            while (marker == EXPORT_MARK_NEXT_TEST) {
+                auto test = std::make_unique<ExchangeTest>();
+                if (!in.ReadTest(*test)) return End::FormatError;
+                PendingTest p;
+                p.clientId = clientId;
+                p.question =
+                    Fill(kEx1Overwrite, {client.FirstName, client.LastName, LocaleDateText(test->rec.DateCreate)});
+                p.arrays = PackLater(test.get());
+                p.test = std::move(test);
+                pending.push_back(std::move(p));
+                if (pending.size() > ahead) storeOldest();
+                if (!in.ReadMarker(marker)) return End::Done;  // the end of the file ends the import
+                // Older writers put 3 before the end of a volume: after a 3, a 2 or 1
+                // ends the block (a test record never starts with either).
+                uint32_t next = 0;
+                if (marker == EXPORT_MARK_NEXT_TEST && in.PeekU32(next) &&
+                    (next == EXPORT_MARK_CLIENT_END || next == EXPORT_MARK_VOLUME_END))
+                    (void)in.ReadMarker(marker);
+            }
+            if (marker == EXPORT_MARK_VOLUME_END) return End::Done;
+            if (marker != EXPORT_MARK_CLIENT_END) return End::FormatError;
+            if (!in.ReadMarker(marker) || marker == EXPORT_MARK_VOLUME_END) return End::Done;
+            if (marker != EXPORT_MARK_NEXT_CLIENT) return End::FormatError;
         }
-        if (marker == EXPORT_MARK_VOLUME_END) return;
-        if (marker != EXPORT_MARK_CLIENT_END) {
-            FormatError();
-            return;
-        }
-        if (!in.ReadMarker(marker) || marker == EXPORT_MARK_VOLUME_END) return;
-        if (marker != EXPORT_MARK_NEXT_CLIENT) {
-            FormatError();
-            return;
-        }
-    }
+    };
+    const End end = readVolume();
+    // What was read before the end or the bad record is stored first.
+    while (!pending.empty()) storeOldest();
+    if (end == End::FormatError) FormatError();
 }
 
 void CExportImport::ImportExp(const std::string& path) {
@@ -523,7 +557,7 @@ void CExportImport::ImportExp(const std::string& path) {
         return;
     }
     const int32_t firstType = first.rec.TestType;
-    const bool firstStored = StoreTest(clientId, first, stored, true, question);
+    const bool firstStored = StoreTest(data, clientId, first.rec, PackNow(first), stored, true, question);
     bool secondStored = false;
     if (firstType == 1 || firstType == 2) {
         ExchangeTest second;
@@ -531,7 +565,7 @@ void CExportImport::ImportExp(const std::string& path) {
             FormatError();
             return;
         }
-        secondStored = StoreTest(clientId, second, stored, !firstStored, question);
+        secondStored = StoreTest(data, clientId, second.rec, PackNow(second), stored, !firstStored, question);
     }
     if (firstStored || secondStored) Operator().MessageBox(kImportDone);
 }

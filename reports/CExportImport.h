@@ -34,6 +34,7 @@
 #include "CDataExport.h"
 #include "ClientRecord.h"
 #include "ExchangeFormat.h"
+#include "TblData.h"
 #include "TestRecord.h"
 
 #include <cstdint>
@@ -107,8 +108,8 @@ private:
     bool Unpack(const std::string& path);
     /// Adds the test to the client, or overwrites the stored one it repeats
     /// (after the question when ask). True when a row was written.
-    bool StoreTest(int32_t clientId, ExchangeTest& test, std::vector<TestRecord>& stored, bool ask,
-                   const std::string& question);
+    bool StoreTest(TblData& data, int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
+                   std::vector<TestRecord>& stored, bool ask, const std::string& question);
     void FormatError();
 
     DaoDatabase* m_db;

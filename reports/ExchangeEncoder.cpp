@@ -3,6 +3,14 @@
 
 #include "Windows1252.h"
 
+namespace {
+/// Writes the low bytes of v at p, little-endian; the position after them.
+uint8_t* Put(uint8_t* p, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) *p++ = static_cast<uint8_t>(v >> (8 * i));
+    return p;
+}
+}  // namespace
+
 void ExchangeEncoder::U16(uint16_t v) {
     m_out.push_back(static_cast<uint8_t>(v));
     m_out.push_back(static_cast<uint8_t>(v >> 8));
@@ -71,8 +79,11 @@ void ExchangeEncoder::Test(const TestRecord& rec, const std::vector<int16_t>& rr
     U32(static_cast<uint32_t>(rr.size()));
     U32(static_cast<uint32_t>(beats.size()));
     U32(static_cast<uint32_t>(note.size()));
-    for (int16_t v : signal) U16(static_cast<uint16_t>(v));
-    for (int16_t v : rr) U16(static_cast<uint16_t>(v));
-    for (int32_t v : beats) U32(static_cast<uint32_t>(v));
+    size_t at = m_out.size();
+    m_out.resize(at + 2 * signal.size() + 2 * rr.size() + 4 * beats.size());
+    uint8_t* p = m_out.data() + at;
+    for (int16_t v : signal) p = Put(p, static_cast<uint16_t>(v), 2);
+    for (int16_t v : rr) p = Put(p, static_cast<uint16_t>(v), 2);
+    for (int32_t v : beats) p = Put(p, static_cast<uint32_t>(v), 4);
     m_out.insert(m_out.end(), note.begin(), note.end());
 }

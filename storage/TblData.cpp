@@ -233,9 +233,28 @@ bool TblData::LoadArrays(int32_t dataId, int16_t version, std::vector<int16_t>* 
     return any;
 }
 
-void TblData::BuildValues(const TestRecord& rec, const std::vector<int16_t>* rr, const std::vector<float>* signal,
-                          const std::vector<int32_t>* beats, bool insert, std::vector<DaoValue>& values,
-                          std::vector<uint16_t>& mask) const {
+TblData::PackedArrays TblData::PackArrays(const std::vector<int16_t>* rr, const std::vector<float>* signal,
+                                          const std::vector<int32_t>* beats) {
+    PackedArrays out;
+    std::vector<uint8_t> packed;
+    if (rr && !rr->empty()) {
+        std::vector<uint8_t> raw = ToBytes(*rr);
+        // Stored raw when the packed stream does not fit in the raw size.
+        if (CompressBlob(raw, packed) && packed.size() - 4 <= raw.size()) {
+            out.rr = std::move(packed);
+            out.compress = int32_t(COMPRESS_RR_PACKED | COMPRESS_FLOAT_ECG);
+        } else {
+            out.rr = std::move(raw);
+            out.compress = int32_t(COMPRESS_RR_RAW | COMPRESS_FLOAT_ECG);
+        }
+    }
+    if (signal && !signal->empty() && CompressBlob(ToBytes(*signal), packed)) out.signal = std::move(packed);
+    if (beats && !beats->empty() && CompressBlob(ToBytes(*beats), packed)) out.beats = std::move(packed);
+    return out;
+}
+
+void TblData::BuildValues(const TestRecord& rec, const PackedArrays& arrays, bool insert,
+                          std::vector<DaoValue>& values, std::vector<uint16_t>& mask) const {
     values.assign(m_fields.size(), DaoValue());
     mask.assign(m_fields.size(), 0);
     auto set = [&](size_t i, DaoValue v) {
@@ -252,38 +271,34 @@ void TblData::BuildValues(const TestRecord& rec, const std::vector<int16_t>* rr,
     set(10, rec.Note);
     set(11, rec.DeviceType);
     set(12, rec.QualityRR);
-
-    std::vector<uint8_t> packed;
-    if (rr && !rr->empty()) {
-        std::vector<uint8_t> raw = ToBytes(*rr);
-        // Stored raw when the packed stream does not fit in the raw size.
-        if (CompressBlob(raw, packed) && packed.size() - 4 <= raw.size()) {
-            set(7, std::move(packed));
-            set(13, int32_t(COMPRESS_RR_PACKED | COMPRESS_FLOAT_ECG));
-        } else {
-            set(7, std::move(raw));
-            set(13, int32_t(COMPRESS_RR_RAW | COMPRESS_FLOAT_ECG));
-        }
-    } else if (insert) {
-        set(13, int32_t(COMPRESS_RR_PACKED | COMPRESS_FLOAT_ECG));
-    }
-    if (signal && !signal->empty() && CompressBlob(ToBytes(*signal), packed)) set(8, std::move(packed));
-    if (beats && !beats->empty() && CompressBlob(ToBytes(*beats), packed)) set(9, std::move(packed));
+    if (arrays.rr) set(7, *arrays.rr);
+    if (arrays.compress) set(13, *arrays.compress);
+    else if (insert) set(13, int32_t(COMPRESS_RR_PACKED | COMPRESS_FLOAT_ECG));
+    if (arrays.signal) set(8, *arrays.signal);
+    if (arrays.beats) set(9, *arrays.beats);
 }
 
 int32_t TblData::Add(const TestRecord& rec, const std::vector<int16_t>* rr, const std::vector<float>* signal,
                      const std::vector<int32_t>* beats) {
-    std::vector<DaoValue> values;
-    std::vector<uint16_t> mask;
-    BuildValues(rec, rr, signal, beats, true, values, mask);
-    return AddRow(values, mask);
+    return AddPacked(rec, PackArrays(rr, signal, beats));
 }
 
 bool TblData::Update(const TestRecord& rec, const std::vector<int16_t>* rr, const std::vector<float>* signal,
                      const std::vector<int32_t>* beats) {
+    return UpdatePacked(rec, PackArrays(rr, signal, beats));
+}
+
+int32_t TblData::AddPacked(const TestRecord& rec, const PackedArrays& arrays) {
     std::vector<DaoValue> values;
     std::vector<uint16_t> mask;
-    BuildValues(rec, rr, signal, beats, false, values, mask);
+    BuildValues(rec, arrays, true, values, mask);
+    return AddRow(values, mask);
+}
+
+bool TblData::UpdatePacked(const TestRecord& rec, const PackedArrays& arrays) {
+    std::vector<DaoValue> values;
+    std::vector<uint16_t> mask;
+    BuildValues(rec, arrays, false, values, mask);
     return UpdateByKey(values, mask);
 }
 

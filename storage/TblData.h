@@ -18,6 +18,7 @@
 #include "TestRecord.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DaoRecordset;
@@ -41,6 +42,19 @@ public:
     /// intervals, Compress) stay as stored.
     bool Update(const TestRecord& rec, const std::vector<int16_t>* rr, const std::vector<float>* signal,
                 const std::vector<int32_t>* beats);
+
+    /// The arrays of a row as its columns hold them: packed blobs (absent for an
+    /// absent or empty array) and, with R-R intervals, the Compress code. Uses
+    /// no database: any thread may pack while the UI thread stores.
+    struct PackedArrays {
+        std::optional<std::vector<uint8_t>> rr, signal, beats;
+        std::optional<int32_t> compress;
+    };
+    static PackedArrays PackArrays(const std::vector<int16_t>* rr, const std::vector<float>* signal,
+                                   const std::vector<int32_t>* beats);
+    /// Add and Update with the arrays packed beforehand.
+    int32_t AddPacked(const TestRecord& rec, const PackedArrays& arrays);
+    bool UpdatePacked(const TestRecord& rec, const PackedArrays& arrays);
 
     /// The client's rows in table order; every row when clientId is 0.
     void ListByClient(int32_t clientId, std::vector<TestRecord>& out);
@@ -71,8 +85,7 @@ private:
     /// Reads the requested arrays of one row; throws DaoException.
     bool LoadArrays(int32_t dataId, int16_t version, std::vector<int16_t>* rr, std::vector<int16_t>* signal,
                     std::vector<int32_t>* beats);
-    void BuildValues(const TestRecord& rec, const std::vector<int16_t>* rr, const std::vector<float>* signal,
-                     const std::vector<int32_t>* beats, bool insert, std::vector<DaoValue>& values,
+    void BuildValues(const TestRecord& rec, const PackedArrays& arrays, bool insert, std::vector<DaoValue>& values,
                      std::vector<uint16_t>& mask) const;
     /// The header rows of the query "... FROM [TblData]" + where; throws DaoException.
     void ReadList(const std::string& where, const std::vector<DaoValue>& params, std::vector<TestRecord>& out);

@@ -366,14 +366,21 @@ TEST_F(Import, TwiceAsksForEachTestAndNoKeepsTheRows) {
     EXPECT_EQ(op.fileRequests[1].filter, "Import Files (*.ex1) | *.ex1 | Import Files (*.exp) | *.exp ||");
 }
 
-TEST_F(Import, Ex1FindsTheClientByNamesNotAlias) {
-    AddTest(ann, 1);
+TEST_F(Import, Ex1FindsTheClientByNamesNotAliasAndKeepsTheArrays) {
+    const int32_t id = AddTest(ann, 1, 3000);
+    std::vector<int16_t> rr, signal, rrBack, signalBack;
+    std::vector<int32_t> beats, beatsBack;
+    ASSERT_TRUE(TblData(&db).LoadSignals(id, &rr, &signal, &beats));
     ExportAnn(Out("x.ex1"));
     db.Execute("DELETE FROM [TblData]");
     db.Execute("UPDATE [TblClient] SET [Alias] = 'other' WHERE [ClientID] = ?", {ann});
     ImportFile(Out("x.ex1"));
-    EXPECT_EQ(Rows(ann).size(), 1u);
+    ASSERT_EQ(Rows(ann).size(), 1u);
     EXPECT_EQ(Rows(ann)[0].QualityRR, 0.0f);
+    ASSERT_TRUE(TblData(&db).LoadSignals(Rows(ann)[0].DataID, &rrBack, &signalBack, &beatsBack));
+    EXPECT_EQ(rrBack, rr);
+    EXPECT_EQ(signalBack, signal);
+    EXPECT_EQ(beatsBack, beats);
     std::vector<ClientRecord> clients;
     TblClient(&db).ListAll(clients);
     EXPECT_EQ(clients.size(), 2u);

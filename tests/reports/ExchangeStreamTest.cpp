@@ -345,6 +345,8 @@ TEST(Packer, PiecesJoinIntoOneStreamThatInflates) {
         std::vector<uint8_t> back;
         ASSERT_EQ(CHrvZip::InflateBounded(container.data() + 12, container.size() - 12, n + 1, back), 0) << n;
         EXPECT_TRUE(std::equal(back.begin(), back.end(), text.begin()) && back.size() == n) << n;
-        if (n > 1000) EXPECT_LT(container.size(), n / 2);  // the dictionaries carry across pieces
+        if (n > 1000) {
+            EXPECT_LT(container.size(), n / 2);  // the dictionaries carry across pieces
+        }
     }
 }
