@@ -170,6 +170,13 @@ ClientRecord StreamClient(const std::string& alias, const std::string& first, co
     return c;
 }
 
+/// A client unknown to the fixture's database, its first test and marker 3.
+void BeginNewClientBlock(ExchangeEncoder& e, const ExchangeTest& t) {
+    e.Client(StreamClient("n1", "Nia", "Park"));
+    e.Test(t.rec, t.rr, t.signal, t.beats);
+    e.Marker(EXPORT_MARK_NEXT_TEST);
+}
+
 }  // namespace
 
 using Export = ExchangeFixture;
@@ -391,9 +398,7 @@ TEST_F(Import, Ex1AddsUnknownClientsAndRepeatsInsideOneFile) {
     std::vector<uint8_t> s;
     ExchangeEncoder e(s);
     const ExchangeTest t = StreamTest(5);
-    e.Client(StreamClient("n1", "Nia", "Park"));
-    e.Test(t.rec, t.rr, t.signal, t.beats);
-    e.Marker(EXPORT_MARK_NEXT_TEST);
+    BeginNewClientBlock(e, t);
     e.Test(t.rec, t.rr, t.signal, t.beats);
     e.Marker(EXPORT_MARK_NEXT_TEST);
     e.Marker(EXPORT_MARK_CLIENT_END);
@@ -411,9 +416,7 @@ TEST_F(Import, DamagedFilesShowTheFormatErrorAndKeepEarlierRows) {
     std::vector<uint8_t> s;
     ExchangeEncoder e(s);
     const ExchangeTest t = StreamTest(5);
-    e.Client(StreamClient("n1", "Nia", "Park"));
-    e.Test(t.rec, t.rr, t.signal, t.beats);
-    e.Marker(EXPORT_MARK_NEXT_TEST);
+    BeginNewClientBlock(e, t);
     const size_t cut = s.size();
     e.Test(StreamTest(6).rec, t.rr, t.signal, t.beats);
     s.resize(cut + 30);
