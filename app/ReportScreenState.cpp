@@ -1,0 +1,41 @@
+// ReportScreenState.cpp - report sources and print host from the application object.
+#include "ReportScreenState.h"
+
+#include "CDlgMain.h"
+#include "CHrvApp.h"
+
+ResultScreenState ResultScreenStateOf(CHrvApp& app) {
+    ResultScreenState s;
+    s.database = app.GetDatabase();
+    s.client = app.GetClientRecord();
+    s.clientName = app.GetClientName();
+    s.protocol = app.GetProtocol();
+    s.selectedDataId = app.GetSelectedDataId();
+    s.secondDataId = app.GetSecondDataId();
+    CDataSource& first = app.Primary();
+    s.firstSource = &first;
+    s.breathing = first.GetBreathingResults();
+    s.standing = first.GetStandingResults();
+    s.cycles = &first.GetBreathingCycles();
+    OleDateTime testDate;
+    (void)app.GetSelectedTestDate(testDate);  // the date is what is wanted
+    NormRanges norms;
+    if (app.GetNormRanges(norms.low, norms.high, testDate)) s.norms = norms;
+    app.GetLnPowerNorms(&s.lnPowerBox.hfLow, &s.lnPowerBox.hfHigh, &s.lnPowerBox.lfLow, &s.lnPowerBox.lfHigh);
+    return s;
+}
+
+ProgressReportSource ProgressSourceOf(CHrvApp& app, const std::vector<TestSummary>& tests) {
+    return ProgressReportSource{app.GetClientRecord(), app.GetClientName(), tests};
+}
+
+PrintHost PrintHostOf(CHrvApp& app, PrinterChooser* chooser) {
+    PrintHost host;
+    CDlgMain* window = app.GetMainWnd();
+    host.parent = window;
+    host.chooser = chooser;
+    host.setPrinterName = [window](const std::string& name) {
+        if (window) window->SetPrinterName(name);
+    };
+    return host;
+}
