@@ -139,6 +139,9 @@ TEST_F(LiveGraph, RateFixedLabelsBeforeTheFirstBeat) {
     EXPECT_TRUE(TextAt(image, "5:00", 400 - 25, top));
     EXPECT_EQ(PixelAt(image, 200, 60), kPlot);
     EXPECT_EQ(PixelAt(image, 28, 60), kFrame);
+    // The X server shows the window's image.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(graph->grab().toImage().convertToFormat(QImage::Format_RGB32), image);
 }
 
 TEST_F(LiveGraph, RateLabelsMoveWithTheElapsedTimeAfterTheWindow) {

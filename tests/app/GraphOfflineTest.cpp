@@ -391,6 +391,8 @@ TEST_F(OfflineGraph, HostileInputDrawsWithoutFault) {
     for (int i = 0; i < HrvResults::kCount; ++i) nan[i] = std::numeric_limits<float>::quiet_NaN();
     norms.low.fill(std::numeric_limits<float>::quiet_NaN());
     std::vector<SpectrumPoint> none, one{{1, 0}}, two{{1, 0}, {2, 0.1f}}, zeros(50);
+    std::vector<SpectrumPoint> broken{{std::numeric_limits<float>::quiet_NaN(), 0}, {1e38f, 0.1f},
+                                      {-5, std::numeric_limits<float>::quiet_NaN()}, {2, 0.6f}};
     std::vector<int16_t> samples(1000, 7), rr{0, 800, -5}, shortRR{800};
     samples[3] = static_cast<int16_t>(0x8000);
     std::vector<int32_t> positions{5, 3, 3, INT32_MIN, -999999, 400};  // unsorted, duplicate, extreme
@@ -417,6 +419,7 @@ TEST_F(OfflineGraph, HostileInputDrawsWithoutFault) {
                 [&](auto& g) { g.SetSeriesSource(&one); },
                 [&](auto& g) { g.SetSeriesSource(&two); },
                 [&](auto& g) { g.SetSeriesSource(&zeros); },
+                [&](auto& g) { g.SetSeriesSource(&broken); },
                 [&](auto& g) { g.SetSignalSource(&samples, &rr, &positions, c.rate); },
                 [&](auto& g) { g.SetSignalSource(&samples, &shortRR, &positions, c.rate); },
                 [&](auto& g) { g.SetRateSource(&rr, &times, &shortRR, &times); },
