@@ -4,9 +4,16 @@
 #include "RegisterScreens.h"
 
 #include "CDlgMain.h"
+#include "CWndOptions.h"
+#include "CWndPatient.h"
+#include "CWndSelectTest.h"
+#include "CWndTutorial.h"
 
 #include <memory>
 
 void RegisterScreens(CDlgMain& dlg) {
-    (void)dlg;
+    dlg.SetScreen(OBJ_OPTIONS, std::make_unique<CWndOptions>());
+    dlg.SetScreen(OBJ_PATIENT, std::make_unique<CWndPatient>());
+    dlg.SetScreen(OBJ_SELECT_TEST, std::make_unique<CWndSelectTest>());
+    dlg.SetScreen(OBJ_TUTORIAL, std::make_unique<CWndTutorial>());
 }
