@@ -6,15 +6,14 @@
 #include "CDlgMain.h"
 #include "CHrvApp.h"
 #include "CNavEdit.h"
+#include "FieldText.h"
 #include "FontSpec.h"
 #include "LocaleDateText.h"
 #include "TblClient.h"
 #include "TblData.h"
 #include "TblInfo.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -203,14 +202,7 @@ void CWndOptions::OnLButtonUpTab(uint32_t, int x, int y) {
 }
 
 uint16_t CWndOptions::ParseBackupDays(const std::string& text) {
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str()) return 0;
-    long long clamped = v;
-    if (errno == ERANGE || v > INT_MAX) clamped = INT_MAX;
-    if (v < INT_MIN) clamped = INT_MIN;
-    return static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(clamped)) & 0xFFFFu);
+    return static_cast<uint16_t>(static_cast<uint32_t>(ParseIntField(text)) & 0xFFFFu);
 }
 
 void CWndOptions::OnBackupDaysChange() {

@@ -42,7 +42,7 @@ public:
     /// The edit's text as backup days.
     void OnBackupDaysChange();
     /// Backup days from a text: decimal, clamped to 32 bits, then modulo 65536;
-    /// a text that is no number gives 0.
+    /// a text that is not wholly a number gives 0.
     static uint16_t ParseBackupDays(const std::string& text);
 
     /// The backup-days edit (nullptr while the screen is closed).

@@ -7,6 +7,7 @@
 #include "CNavComboBox.h"
 #include "CNavDateTimeCtrl.h"
 #include "CNavEdit.h"
+#include "FieldText.h"
 #include "FontSpec.h"
 #include "OperatorInterface.h"
 #include "Resources.h"
@@ -16,9 +17,6 @@
 #include <QListWidget>
 #include <QPixmap>
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 namespace {
 
@@ -77,16 +75,6 @@ std::string Cut(const std::string& utf8, int characters) {
 }  // namespace
 
 void CWndPatient::SetExchange(ClientExchange exchange) { Exchange() = std::move(exchange); }
-
-int32_t CWndPatient::ParseInt(const std::string& text) {
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str()) return 0;
-    if (errno == ERANGE || v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 CWndPatient::CWndPatient() {
     // New clients start with both numeric phone columns 0.
@@ -356,7 +344,7 @@ void CWndPatient::FormToRecord() {
     for (int f = 1; f <= 15; ++f) {
         CNavEdit* e = Edit(f);
         if (!e) continue;
-        if (f == kFieldZip) m_record.Zip = ParseInt(e->GetText());
+        if (f == kFieldZip) m_record.Zip = ParseIntField(e->GetText());
         else if (kFields[static_cast<size_t>(f)].text) m_record.*kFields[static_cast<size_t>(f)].text = e->GetText();
     }
     m_record.Alias = Cut(m_record.Alias, 10);

@@ -67,9 +67,6 @@ public:
     bool IsNewRecord() const { return m_newRecord; }
     /// @}
 
-    /// Integer field text: decimal, clamped to 32 bits; no number gives 0.
-    static int32_t ParseInt(const std::string& text);
-
 private:
     enum Button { kNew, kSave, kDelete, kSend, kReceive, kButtonCount };
 
