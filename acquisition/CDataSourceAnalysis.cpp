@@ -14,6 +14,7 @@
 #include "CHrvAnalysis.h"
 #include "ComputeBreathingStatistics.h"
 #include "ComputeStandingStatistics.h"
+#include "DaoReadScope.h"
 #include "DeviceKind.h"
 #include "InterpolateExcludedBeats.h"
 #include "OperatorInterface.h"
@@ -134,10 +135,20 @@ void CDataSource::LoadResultList(int clientId, int testType, int partType) {
     m_resultList.clear();
     DaoDatabase* db = CurrentAppState().GetDatabase();
     if (!db) return;
+    const DaoReadScope reads(*db);  // one lock for the whole list
     std::vector<TestRecord> rows;
     TblData(db).ListByClientProtocolPart(clientId, testType, partType, rows);
     m_resultList.reserve(rows.size());
-    for (const TestRecord& row : rows) {
+    // The baseline parts of all rows at once (the rows share client and test type).
+    std::vector<int32_t> baselineIds;
+    if (testType != PROTOCOL_RESTING) {
+        std::vector<OleDateTime> dates;
+        dates.reserve(rows.size());
+        for (const TestRecord& row : rows) dates.push_back(row.DateCreate);
+        baselineIds = TblData(db).FindBaselineParts(clientId, testType, dates);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const TestRecord& row = rows[i];
         AnalyseStoredPart(row.DataID, false);
         TestSummary s;
         s.date = row.DateCreate;
@@ -146,7 +157,7 @@ void CDataSource::LoadResultList(int clientId, int testType, int partType) {
             s.firstDataId = row.DataID;
             s.secondDataId = 0;
         } else {
-            s.firstDataId = TblData(db).FindBaselinePart(clientId, row.TestType, row.DateCreate);
+            s.firstDataId = baselineIds[i];
             s.secondDataId = row.DataID;
         }
         if (row.PartType == PART_BASELINE &&
@@ -166,6 +177,7 @@ void CDataSource::LoadStandingResultList(int clientId) {
     AppState& app = CurrentAppState();
     DaoDatabase* db = app.GetDatabase();
     if (!db) return;
+    const DaoReadScope reads(*db);
     std::vector<TestRecord> rows;
     TblData(db).ListByClientProtocol(clientId, PROTOCOL_ORTHOSTATIC, rows);
     size_t i = 0;

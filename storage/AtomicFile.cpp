@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +63,13 @@ std::string AtomicFile::MakeTempFile(const std::string& folder, const std::strin
     if (fd < 0) return {};
     close(fd);
     return tmpl;
+}
+
+bool AtomicFile::CreatePrivateFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 std::string AtomicFile::FolderOf(const std::string& path) {

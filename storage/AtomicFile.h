@@ -24,8 +24,11 @@ public:
     /// Closes and renames into place; false (target unchanged) on any failure.
     bool Commit();
 
-    /// A unique new empty file "<prefix>XXXXXX" in folder; "" on failure.
+    /// A unique new empty private (0600) file "<prefix>XXXXXX" in folder; "" on failure.
     static std::string MakeTempFile(const std::string& folder, const std::string& prefix);
+    /// Creates path as a new empty private (0600) file; false when it exists
+    /// or cannot be made.
+    static bool CreatePrivateFile(const std::string& path);
     /// Folder part of a path ("." when it has none).
     static std::string FolderOf(const std::string& path);
     /// True when path exists and none of its write permission bits is set.

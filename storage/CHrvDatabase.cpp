@@ -5,10 +5,12 @@
 #include "AtomicFile.h"
 #include "CHrvZip.h"
 #include "DaoException.h"
+#include "DatabaseSchema.h"
 #include "OperatorInterface.h"
 #include "TblClient.h"
 #include "TblData.h"
 #include "TblInfo.h"
+#include "TraceLog.h"
 
 #include <filesystem>
 
@@ -36,18 +38,17 @@ void RemoveQuietly(const std::string& path) {
     fs::remove(path, ec);  // a file that is not there is as good as removed
 }
 
-/// Success when path is a sound database holding the three tables.
+/// Success when path is a sound database with exactly this program's schema
+/// and a settings row of a known version.
 Status CheckSystemDatabase(const std::string& path) {
     try {
         DaoDatabase probe;
         probe.Open(path, true);
         const std::string integrity = probe.IntegrityCheck();
         if (integrity != "ok") return Status::Failure(CHrvDatabase::kFailed, "integrity check: " + integrity);
-        int found = 0;
-        for (const std::string& t : probe.GetTableNames())
-            found += t == "TblClient" || t == "TblData" || t == "TblInfo";
-        if (found != 3) return Status::Failure(CHrvDatabase::kFailed, "not a database of this system");
-        return Status::Ok();
+        Status schema = DatabaseSchema::Check(probe);
+        if (!schema) return schema;
+        return DatabaseSchema::CheckVersion(probe, true);
     } catch (const DaoException& e) {
         return Status::Failure(CHrvDatabase::kFailed, e.Detail());
     }
@@ -68,6 +69,22 @@ bool CHrvDatabase::FileExists() const {
 
 std::string CHrvDatabase::Beside(const std::string& fileName) const {
     return (fs::path(AtomicFile::FolderOf(m_name)) / fileName).string();
+}
+
+std::string CHrvDatabase::MakeTemp(const std::string& role) const {
+    return AtomicFile::MakeTempFile(AtomicFile::FolderOf(m_name), std::string(kTempPrefix) + role + "-");
+}
+
+void CHrvDatabase::RemoveStaleTemporaryFiles() {
+    std::vector<std::string> stale = {Beside("cmpct.mdb"), (fs::current_path() / "Archive" / "orvkxarc.mdb").string()};
+    std::error_code ec;
+    for (fs::directory_iterator it(AtomicFile::FolderOf(m_name), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(kTempPrefix, 0) == 0) stale.push_back(it->path().string());
+    for (const std::string& path : stale) {
+        // Only plain files, never what a link points to.
+        if (!fs::is_regular_file(fs::symlink_status(path, ec))) continue;
+        if (fs::remove(path, ec)) AppTrace().Log("Removed the stale temporary file " + path);
+    }
 }
 
 Status CHrvDatabase::CreateDatabase() {
@@ -113,6 +130,8 @@ void CHrvDatabase::EnsureSchema() {
 
 Status CHrvDatabase::OpenOrCreate() {
     if (m_name.empty()) return LogFailed("Open", "no database name");
+    const bool newRun = DaoTable::IsSchemaCheckPending();
+    if (newRun) RemoveStaleTemporaryFiles();
     const bool existed = FileExists();
     if (!existed) {
         Status created = CreateDatabase();
@@ -120,7 +139,13 @@ Status CHrvDatabase::OpenOrCreate() {
     }
     Status opened = OpenDatabase();
     if (!opened) return opened;
-    if (DaoTable::IsSchemaCheckPending()) {
+    // A version this program does not know is no file to work on, or convert.
+    Status known = DatabaseSchema::CheckVersion(*this, false);
+    if (!known) {
+        CloseIfOpen();
+        return LogFailure("Open " + m_name, known);
+    }
+    if (newRun) {
         EnsureSchema();
         if (!existed) {
             TblInfo info(this);
@@ -146,17 +171,20 @@ Status CHrvDatabase::ReplaceWith(const std::string& file) {
 
 Status CHrvDatabase::Compact() {
     WaitCursor wait;
-    const std::string compacted = Beside(kCompactName);
     Status result = OpenDatabase();
     if (result) {
-        try {
-            // A file left by an earlier failure would block the copy.
-            RemoveQuietly(compacted);
-            CopyTo(compacted);
-            result = ReplaceWith(compacted);
-        } catch (const DaoException& e) {
-            result = ShowDaoError("Compact " + m_name, e);
-            RemoveQuietly(compacted);
+        // VACUUM INTO writes into the empty private file.
+        const std::string compacted = MakeTemp("compact");
+        if (compacted.empty()) {
+            result = LogFailed("Compact " + m_name, "no temporary file can be made");
+        } else {
+            try {
+                CopyTo(compacted);
+                result = ReplaceWith(compacted);
+            } catch (const DaoException& e) {
+                result = ShowDaoError("Compact " + m_name, e);
+            }
+            if (!result) RemoveQuietly(compacted);
         }
     }
     Status reopened = OpenDatabase();
@@ -192,6 +220,8 @@ Status CHrvDatabase::Backup() {
     const std::string copy = (archiveDir / "orvkxarc.mdb").string();
     RemoveQuietly(copy);
     Status result = OpenDatabase();
+    if (result && !AtomicFile::CreatePrivateFile(copy))
+        result = Status::Failure(kFailed, copy + ": cannot be created");
     if (result) {
         try {
             CopyTo(copy);
@@ -221,9 +251,8 @@ Status CHrvDatabase::Restore() {
     if (!chosen) return Declined("Restore");
 
     // Unpacked beside the database, so that it can be renamed into place.
-    const std::string folder = AtomicFile::FolderOf(m_name);
-    const std::string unpacked = AtomicFile::MakeTempFile(folder, "hrvarc");
-    Status result = unpacked.empty() ? Status::Failure(kFailed, folder + ": no temporary file can be made")
+    const std::string unpacked = MakeTemp("restore");
+    Status result = unpacked.empty() ? Status::Failure(kFailed, "no temporary file can be made beside " + m_name)
                                      : CHrvZip::UnpackFile(*chosen, unpacked);
     if (result) result = CheckSystemDatabase(unpacked).WithContext(*chosen);
     if (result) result = ReplaceWith(unpacked);
@@ -238,17 +267,18 @@ Status CHrvDatabase::Restore() {
 
 Status CHrvDatabase::MakeWorkingCopy(const std::string& copyName) {
     const std::string copy = Beside(copyName);
-    const std::string temp = AtomicFile::MakeTempFile(AtomicFile::FolderOf(m_name), copyName + ".tmp");
+    const std::string temp = MakeTemp("copy");
     if (temp.empty()) return LogFailed("Copy " + copy, "no temporary file can be made");
-    RemoveQuietly(temp);  // VACUUM INTO needs a path that is not there
     Status result = OpenDatabase();
     if (result) {
         try {
-            CopyTo(temp);
+            CopyTo(temp);  // into the empty private file
             std::error_code ec;
-            fs::rename(temp, copy, ec);
+            // The finished copy is kept like the database itself.
+            if (!AtomicFile::TakePermissions(temp, m_name)) ec = std::make_error_code(std::errc::operation_not_permitted);
+            else fs::rename(temp, copy, ec);
             if (!ec) return Status::Ok();
-            result = LogFailed("Copy " + copy, "rename " + temp + ": " + ec.message());
+            result = LogFailed("Copy " + copy, temp + ": " + ec.message());
         } catch (const DaoException& e) {
             result = ShowDaoError("Copy " + copy, e);
         }
@@ -259,7 +289,7 @@ Status CHrvDatabase::MakeWorkingCopy(const std::string& copyName) {
 
 Status CHrvDatabase::RestoreWorkingCopy(const std::string& copyName) {
     // The copy stays in place: put a duplicate of it over the database.
-    const std::string temp = AtomicFile::MakeTempFile(AtomicFile::FolderOf(m_name), copyName + ".tmp");
+    const std::string temp = MakeTemp("copy");
     if (temp.empty()) return LogFailed("Put back " + copyName, "no temporary file can be made");
     std::error_code ec;
     if (!fs::copy_file(Beside(copyName), temp, fs::copy_options::overwrite_existing, ec)) {

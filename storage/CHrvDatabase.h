@@ -4,9 +4,14 @@
 //
 // Files (in the database's folder, the working directory for "tavmo.mdb"):
 //   "tavmocopy.mdb", "tavmocopy2.mdb"  copies taken before the upgrades 1->2, 2->3
-//   "cmpct.mdb"                         the compacted database during Compact
+//   "~tavmo-compact-XXXXXX"             the compacted database during Compact
+//   "~tavmo-restore-XXXXXX"             the unpacked archive during Restore
+//   "~tavmo-copy-XXXXXX"                a working copy on its way into place
 //   "Archive/orvkxarc.mdb"              the plain copy during a backup
 //   "*.hrv"                             backup archives (one whole database file)
+// The temporary files hold patient data: they are created private (0600), and
+// those a killed run left behind ("~tavmo-*", an older run's "cmpct.mdb", the
+// backup's plain copy) are removed at the start of the next run.
 // Copies of the open database are made with SQLite's own means (VACUUM INTO);
 // a file that replaces the database is renamed into place, so a failure never
 // leaves a truncated database. Operator dialogue goes through Operator();
@@ -26,7 +31,8 @@ public:
     static constexpr const char* kRelationName = "TblClientToTblData";
     static constexpr const char* kUpgradeCopy1 = "tavmocopy.mdb";
     static constexpr const char* kUpgradeCopy2 = "tavmocopy2.mdb";
-    static constexpr const char* kCompactName = "cmpct.mdb";
+    /// Start of the names of the temporary files beside the database.
+    static constexpr const char* kTempPrefix = "~tavmo-";
 
     enum class UpgradeResult { UpToDate, Upgraded, Failed };
 
@@ -52,18 +58,21 @@ public:
     /// Creates missing tables and columns and the relation; clears the
     /// schema-check flag in every case.
     void EnsureSchema();
-    /// Creates the file when missing, opens it, checks the schema once per run
-    /// and writes the default settings row into a file it has just created.
-    /// On failure the caller shows "Database error".
+    /// Creates the file when missing, opens it, refuses a file whose settings
+    /// row holds a version this program does not know (left closed and
+    /// unchanged), checks the schema once per run and writes the default
+    /// settings row into a file it has just created. At the first call of a run
+    /// it removes stale temporary files. On failure the caller shows "Database error".
     Status OpenOrCreate();
-    /// Compacts through "cmpct.mdb" (a stale one is removed first) and reopens.
+    /// Compacts through a temporary file and reopens.
     Status Compact();
     /// Asks, compacts, lets the operator choose the archive and packs the
     /// database. Success only when the archive was written.
     Status Backup();
-    /// Asks, lets the operator choose an archive, checks that it holds a
-    /// database of this system and only then replaces the database with it.
-    /// Success only when the database file was replaced.
+    /// Asks, lets the operator choose an archive, checks that it holds a sound
+    /// database with exactly this program's schema and a known settings
+    /// version, and only then replaces the database with it. Success only
+    /// when the database file was replaced.
     Status Restore();
 
     /// @name Format upgrades
@@ -76,9 +85,14 @@ public:
     /// Puts a working copy back over the database and reopens it.
     Status RestoreWorkingCopy(const std::string& copyName);
 
+    /// Removes the temporary files a killed run left (see the file list above).
+    void RemoveStaleTemporaryFiles();
+
 private:
     /// path in the database's folder.
     std::string Beside(const std::string& fileName) const;
+    /// A new private file "~tavmo-<role>-XXXXXX" beside the database; "" on failure.
+    std::string MakeTemp(const std::string& role) const;
     /// Replaces the database file with file (renamed into place, with the
     /// database's permissions); refused for a write-protected database. Reopens.
     Status ReplaceWith(const std::string& file);

@@ -161,6 +161,21 @@ void DaoDatabase::Open(const std::string& path, bool readOnly) {
     }
 }
 
+void DaoDatabase::CreateInMemory() {
+    Close();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+                                   nullptr);
+    m_db = db;
+    if (rc != SQLITE_OK) {
+        DaoException e(Describe(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc, EngineDetail(db, rc));
+        Close();
+        throw e;
+    }
+    m_path = ":memory:";
+    Configure();
+}
+
 void DaoDatabase::Close() {
     if (m_db) sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -297,6 +312,11 @@ void DaoDatabase::CopyTo(const std::string& path) { Execute("VACUUM INTO ?", {pa
 
 void DaoDatabase::BeginTrans() { Execute("BEGIN IMMEDIATE"); }
 void DaoDatabase::CommitTrans() { Execute("COMMIT"); }
+bool DaoDatabase::BeginRead() noexcept {
+    if (!m_db || !sqlite3_get_autocommit(m_db)) return false;
+    return sqlite3_exec(m_db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void DaoDatabase::Rollback() {
     if (m_db && !sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }

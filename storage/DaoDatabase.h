@@ -40,6 +40,8 @@ public:
     /// Opens an existing database file (never creates one); throws when the
     /// file is missing or is no database.
     void Open(const std::string& path, bool readOnly = false);
+    /// A new, empty database in memory only (gone when closed).
+    void CreateInMemory();
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
     const std::string& GetPath() const { return m_path; }
@@ -81,10 +83,13 @@ public:
     /// exist), with SQLite's own means; the open database is not changed.
     void CopyTo(const std::string& path);
 
-    /// @name Transactions (used by DaoTransaction)
+    /// @name Transactions (used by DaoTransaction and DaoReadScope)
     void BeginTrans();
     void CommitTrans();
     void Rollback();
+    /// Starts a deferred (read) transaction when none runs; true when it
+    /// started one. A failure to start is no error: the reads run without it.
+    bool BeginRead() noexcept;
 
     sqlite3* Handle() const { return m_db; }
     /// Throws the DaoException for the connection's last error (rc: its code).

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 
 static_assert(std::endian::native == std::endian::little, "the blobs are little-endian byte images");
 
@@ -158,16 +159,51 @@ int32_t TblData::FindTestPart(int32_t clientId, const OleDateTime& dateCreate, i
 }
 
 int32_t TblData::FindBaselinePart(int32_t clientId, int32_t testType, const OleDateTime& dateCreate) {
-    std::vector<TestRecord> rows;
-    ListByClientProtocol(clientId, testType, rows);
-    auto sameDate = [&](const OleDateTime& d) {
-        const bool nullA = d.GetStatus() == OleDateTime::null, nullB = dateCreate.GetStatus() == OleDateTime::null;
-        return nullA || nullB ? nullA && nullB : d.m_dt == dateCreate.m_dt;
-    };
-    for (size_t i = 1; i < rows.size(); ++i)
-        if (rows[i - 1].PartType == 0 && rows[i].PartType == 1 && sameDate(rows[i].DateCreate))
-            return rows[i - 1].DataID;
-    return 0;
+    return FindBaselineParts(clientId, testType, {dateCreate}).front();
+}
+
+std::vector<int32_t> TblData::FindBaselineParts(int32_t clientId, int32_t testType,
+                                                const std::vector<OleDateTime>& dates) {
+    // The first pair (baseline row, test row) of neighbours in date order for
+    // each test row's date; two null dates count as equal.
+    std::unordered_map<double, int32_t> byDate;
+    int32_t byNullDate = 0;
+    try {
+        if (!m_db) throw DaoException("Object invalid or no longer set.");
+        DaoRecordset rs(*m_db);
+        rs.Open("SELECT [DataID], [PartType], [DateCreate] FROM " + Quote(m_tableName) +
+                    " WHERE [ClientID] = ? AND [TestType] = ? ORDER BY [DateCreate]",
+                {clientId, testType});
+        int32_t previousId = 0, previousPart = -1;
+        bool first = true;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const int32_t id = rs.GetLong("DataID"), part = rs.GetLong("PartType");
+            if (!first && previousPart == 0 && part == 1) {
+                const OleDateTime d = rs.GetDate("DateCreate");
+                if (d.GetStatus() == OleDateTime::null) {
+                    if (byNullDate == 0) byNullDate = previousId;
+                } else {
+                    byDate.emplace(d.m_dt, previousId);
+                }
+            }
+            first = false;
+            previousId = id;
+            previousPart = part;
+        }
+    } catch (const DaoException& e) {
+        ShowError(e);
+    }
+    std::vector<int32_t> ids;
+    ids.reserve(dates.size());
+    for (const OleDateTime& d : dates) {
+        if (d.GetStatus() == OleDateTime::null) {
+            ids.push_back(byNullDate);
+            continue;
+        }
+        const auto it = byDate.find(d.m_dt);
+        ids.push_back(it == byDate.end() ? 0 : it->second);
+    }
+    return ids;
 }
 
 int16_t TblData::DatabaseVersion() {

@@ -71,6 +71,9 @@ public:
     /// The DataID of the baseline part right before the test part recorded at
     /// exactly dateCreate; 0 when none.
     int32_t FindBaselinePart(int32_t clientId, int32_t testType, const OleDateTime& dateCreate);
+    /// FindBaselinePart for each of dates, from one list of the client's rows
+    /// in one pass: the DataIDs in the order of dates.
+    std::vector<int32_t> FindBaselineParts(int32_t clientId, int32_t testType, const std::vector<OleDateTime>& dates);
 
     /// Version 1 to 2: signals become floats; pulse-wave driver rows (device
     /// kind 3) get doubled rate (midpoints, 240/s) and doubled beat positions.

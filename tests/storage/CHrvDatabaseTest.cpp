@@ -4,8 +4,10 @@
 //   Start.*    first start creates file, tables, relation and default row;
 //              second start opens it; an older file gets its missing column
 //   Name.*     SetName and the backup file name
-//   Compact.*  with a stale "cmpct.mdb"
-//   Archive.*  backup, change, restore; restores that must change nothing
+//   Start.*    also: stale temporary files removed, unknown settings versions refused
+//   Compact.*  rows, relation and permissions kept, no temporary file left
+//   Archive.*  backup, change, restore; restores that must change nothing:
+//              unreadable, foreign, damaged, hostile and bomb archives
 #include "CHrvDatabase.h"
 
 #include "CHrvZip.h"
@@ -51,6 +53,15 @@ std::vector<std::string> Aliases(DaoDatabase& db) {
     std::vector<std::string> v;
     for (const ClientRecord& c : all) v.push_back(c.Alias);
     return v;
+}
+
+/// Files beside the database whose names mark them as temporary.
+std::vector<std::string> TemporaryFiles() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().rfind(CHrvDatabase::kTempPrefix, 0) == 0)
+            found.push_back(entry.path().filename().string());
+    return found;
 }
 
 class DatabaseFixture : public ::testing::Test {
@@ -176,14 +187,87 @@ TEST_F(Archive, BackupNamesGetTheExtension) {
     EXPECT_FALSE(fs::exists("Archive/orvkxarc.mdb")) << "the plain copy is removed";
 }
 
-TEST_F(Compact, StaleCompactFileDoesNotBlock) {
+TEST_F(Compact, KeepsRowsAndRelationAndLeavesNoTemporaryFile) {
     AddClient(db, "x");
-    ASSERT_TRUE(testenv::WriteFile("cmpct.mdb", "left by a crash"));
+    fs::permissions("tavmo.mdb", fs::perms(0640));
     EXPECT_TRUE(db.Compact());
-    EXPECT_FALSE(fs::exists("cmpct.mdb"));
     EXPECT_EQ(op.waitDepth, 0);
     EXPECT_EQ(Aliases(db), std::vector<std::string>{"x"});
     EXPECT_EQ(db.GetRelationNames().size(), 1u) << "the relation survives compaction";
+    EXPECT_EQ(fs::status("tavmo.mdb").permissions() & fs::perms::mask, fs::perms(0640));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
+TEST_F(Start, StaleTemporaryFilesAreRemovedAtTheNextStart) {
+    // What a killed restore, compaction, working copy or backup leaves behind.
+    const std::vector<std::string> stale = {"~tavmo-restore-a1b2c3", "~tavmo-restore-a1b2c3.tmpd4e5f6",
+                                            "~tavmo-compact-g7h8i9", "~tavmo-copy-j1k2l3", "cmpct.mdb",
+                                            "Archive/orvkxarc.mdb"};
+    // What belongs to the operator.
+    const std::vector<std::string> kept = {"hrvarc.hrv", "notes~tavmo-.txt", "Archive/b.hrv", "target.txt"};
+    fs::create_directories("Archive");
+    for (const std::string& f : stale) ASSERT_TRUE(testenv::WriteFile(f, "patient data"));
+    for (const std::string& f : kept) ASSERT_TRUE(testenv::WriteFile(f, "kept"));
+    fs::create_symlink("target.txt", "~tavmo-link");
+    fs::create_directory("~tavmo-folder");
+
+    db.CloseIfOpen();
+    DaoTable::ResetSchemaCheck();  // a new run
+    ASSERT_TRUE(db.OpenOrCreate());
+    for (const std::string& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const std::string& f : kept) EXPECT_EQ(testenv::ReadFile(f), "kept") << f;
+    EXPECT_TRUE(fs::is_symlink("~tavmo-link")) << "links are not followed or removed";
+    EXPECT_TRUE(fs::is_directory("~tavmo-folder"));
+
+    // Within a run the files of other operations are left alone.
+    ASSERT_TRUE(testenv::WriteFile("~tavmo-restore-m4n5o6", "in use"));
+    db.CloseIfOpen();
+    ASSERT_TRUE(db.OpenOrCreate());
+    EXPECT_TRUE(fs::exists("~tavmo-restore-m4n5o6"));
+}
+
+TEST_F(Start, UnknownSettingsVersionIsRefusedAndTheFileLeftAlone) {
+    AddClient(db, "kept");
+    db.CloseIfOpen();
+    struct Case {
+        const char* value;  // SQL for the Version column
+        const char* logged;
+    } cases[] = {
+        {"0", "Open tavmo.mdb: settings version 0 unknown"},
+        {"-1", "Open tavmo.mdb: settings version -1 unknown"},
+        {"99", "Open tavmo.mdb: settings version 99 unknown"},
+        {"'three'", "Open tavmo.mdb: settings version 'three' unknown"},
+        {"NULL", "Open tavmo.mdb: settings version NULL unknown"},
+        {"4294967297", "Open tavmo.mdb: settings version 4294967297 unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        {
+            DaoDatabase raw;
+            raw.Open("tavmo.mdb");
+            raw.Execute("PRAGMA ignore_check_constraints = 1");  // a file written elsewhere
+            raw.Execute(std::string("UPDATE [TblInfo] SET [Version] = ") + c.value);
+        }
+        const std::string before = testenv::ReadFile("tavmo.mdb");
+        DaoTable::ResetSchemaCheck();
+        const Status opened = db.OpenOrCreate();
+        EXPECT_EQ(opened.code(), CHrvDatabase::kFailed);
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_TRUE(testenv::ReadFile("tavmo.mdb") == before) << "nothing written, nothing converted";
+        EXPECT_NE(testenv::ReadFile("Debug.log").find(c.logged), std::string::npos) << testenv::ReadFile("Debug.log");
+    }
+    EXPECT_FALSE(fs::exists(CHrvDatabase::kUpgradeCopy1));
+    for (const char* known : {"1", "3"}) {
+        {
+            DaoDatabase raw;
+            raw.Open("tavmo.mdb");
+            raw.Execute(std::string("UPDATE [TblInfo] SET [Version] = ") + known);
+        }
+        ASSERT_TRUE(db.OpenOrCreate()) << known;
+        EXPECT_EQ(Aliases(db), std::vector<std::string>{"kept"});
+        db.CloseIfOpen();
+    }
+    ASSERT_TRUE(db.OpenOrCreate());
 }
 
 TEST_F(Archive, BackupChangeRestoreGivesTheBackedUpData) {
@@ -272,7 +356,7 @@ TEST_F(Archive, RestoresThatMustChangeNothing) {
     } cases[] = {
         {"text.hrv", "Restore: text.hrv: no hrvzip header"},
         {"other.hrv", "Restore: other.hrv: file is not a database (SQLite 26)"},
-        {"foreign.hrv", "Restore: foreign.hrv: not a database of this system"},
+        {"foreign.hrv", "Restore: foreign.hrv: schema: "},
         {"damaged.hrv", "Restore: damaged.hrv: "},
         {"missing.hrv", "Restore: missing.hrv: No such file or directory"},
     };
@@ -346,4 +430,97 @@ TEST_F(Archive, RestoreWhoseWriteFailsKeepsTheDatabase) {
     EXPECT_EQ(db.Restore().code(), CHrvDatabase::kFailed);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(Aliases(db), (std::vector<std::string>{"current", "later"}));
+}
+
+// Archives that hold a sound database which is not exactly this program's, or
+// whose settings row is missing or of an unknown version: each is refused and
+// the database file stays byte for byte as it was.
+TEST_F(Archive, HostileDatabasesAreRefusedAndChangeNothing) {
+    TestRecord test;
+    test.ClientID = AddClient(db, "current");
+    ASSERT_NE(TblData(&db).Add(test, nullptr, nullptr, nullptr), 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> sql;  // run on a copy of the database
+        const char* logged;            // "" when the archive is accepted
+    } cases[] = {
+        {"trigger of its own",
+         {"CREATE TRIGGER [wipe] AFTER INSERT ON [TblData] BEGIN DELETE FROM [TblClient]; END"},
+         "schema: unexpected trigger wipe"},
+        {"relation trigger replaced",
+         {"DROP TRIGGER [rel:TblClientToTblData:insert]",
+          "CREATE TRIGGER [rel:TblClientToTblData:insert] BEFORE INSERT ON [TblData] BEGIN DELETE FROM [TblClient]; END"},
+         "schema: trigger rel:TblClientToTblData:insert differs"},
+        {"relation index missing", {"DROP INDEX [TblClientToTblData]"}, "schema: missing index TblClientToTblData"},
+        {"index of its own", {"CREATE INDEX [byDate] ON [TblData] ([DateCreate])"}, "schema: unexpected index byDate"},
+        {"table of its own", {"CREATE TABLE [Other] (x)"}, "schema: unexpected table Other"},
+        {"column of its own", {"ALTER TABLE [TblClient] ADD COLUMN [Extra] INTEGER"}, "schema: table TblClient differs"},
+        {"column missing", {"ALTER TABLE [TblData] DROP COLUMN [Note]"}, "schema: table TblData differs"},
+        {"settings version 99", {"UPDATE [TblInfo] SET [Version] = 99"}, "settings version 99 unknown"},
+        {"settings version 0", {"UPDATE [TblInfo] SET [Version] = 0"}, "settings version 0 unknown"},
+        {"settings version as text",
+         {"PRAGMA ignore_check_constraints = 1", "UPDATE [TblInfo] SET [Version] = 'two'"},
+         "settings version 'two' unknown"},
+        {"settings row missing", {"DELETE FROM [TblInfo]"}, "no settings row"},
+        {"older version", {"UPDATE [TblInfo] SET [Version] = 1"}, ""},
+        {"column appended at a start",
+         {"ALTER TABLE [TblData] DROP COLUMN [QualityRR]", "append QualityRR"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plain = std::string(c.name) + ".db", archive = std::string(c.name) + ".hrv";
+        db.CopyTo(plain);
+        {
+            DaoDatabase raw;
+            raw.Open(plain);
+            for (const std::string& q : c.sql) {
+                if (q.rfind("append ", 0) != 0) {
+                    raw.Execute(q);
+                    continue;
+                }
+                // Appended as the schema check of a start does it.
+                const TblData table(&raw);
+                for (const DaoFieldInfo& f : table.GetFields())
+                    if (f.name == q.substr(7)) raw.AppendField("TblData", f);
+            }
+        }
+        ASSERT_EQ(CHrvZip::CompressFile(plain, archive), 0);
+        const std::string before = testenv::ReadFile("tavmo.mdb");
+        op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+        op.QueueFile(archive);
+        const bool accepted = *c.logged == '\0';
+        op.ExpectBox(accepted ? "Database restore complete." : "Database restore error!");
+        const Status restored = db.Restore();
+        EXPECT_EQ(restored.ok(), accepted);
+        ASSERT_TRUE(db.IsOpen());
+        EXPECT_EQ(Aliases(db), std::vector<std::string>{"current"});
+        if (!accepted) {
+            EXPECT_TRUE(testenv::ReadFile("tavmo.mdb") == before) << "the database file changed";
+            const std::string log = testenv::ReadFile("Debug.log");
+            EXPECT_NE(log.find("Restore: " + archive + ": " + c.logged), std::string::npos) << log;
+        }
+        EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Archive, BombIsRefusedAndChangesNothing) {
+    AddClient(db, "current");
+    // 64 MB of zeros behind a stored length of 1 MB.
+    const std::vector<uint8_t> zeros(64u << 20, 0);
+    std::vector<uint8_t> stream;
+    ASSERT_EQ(CHrvZip::Pack(zeros.data(), zeros.size(), stream), 0);
+    std::string file("hrvzip\0\0", 8);
+    for (int i = 0; i < 4; ++i) file += char((1u << 20) >> (8 * i));
+    file.append(stream.begin(), stream.end());
+    ASSERT_TRUE(testenv::WriteFile("bomb.hrv", file));
+    const std::string before = testenv::ReadFile("tavmo.mdb");
+    op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+    op.QueueFile("bomb.hrv");
+    op.ExpectBox("Database restore error!");
+    EXPECT_EQ(db.Restore().code(), CHrvDatabase::kFailed);
+    EXPECT_TRUE(testenv::ReadFile("tavmo.mdb") == before) << "the database file changed";
+    EXPECT_NE(testenv::ReadFile("Debug.log").find("Restore: bomb.hrv: unpacks to more than 2097152 bytes"),
+              std::string::npos);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
 }

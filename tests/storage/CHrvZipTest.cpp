@@ -211,6 +211,60 @@ TEST(Container, BombIsStoppedAtTwiceTheStoredLength) {
     EXPECT_FALSE(Exists("out.bin"));
 }
 
+/// Peak resident memory of the process so far (bytes).
+uint64_t PeakResidentBytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return uint64_t(u.ru_maxrss) * 1024;
+}
+
+TEST(Container, BombIsInflatedInASmallMemoryBound) {
+    // 96 MB of zeros, packed chunk by chunk (so that making it costs no memory),
+    // behind the largest stored length; the cap stops it at 64 MB.
+    std::string file = ToString(ContainerHeader(0xFFFFFFFFu));
+    {
+        z_stream zs{};
+        ASSERT_EQ(deflateInit(&zs, Z_DEFAULT_COMPRESSION), Z_OK);
+        const Bytes zeros(1 << 20, 0);
+        Bytes out(1 << 16);
+        for (int i = 0; i < 96; ++i) {
+            zs.next_in = const_cast<uint8_t*>(zeros.data());
+            zs.avail_in = static_cast<uInt>(zeros.size());
+            const int flush = i == 95 ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                zs.next_out = out.data();
+                zs.avail_out = static_cast<uInt>(out.size());
+                deflate(&zs, flush);
+                file.append(out.begin(), out.end() - zs.avail_out);
+            } while (zs.avail_out == 0);
+        }
+        deflateEnd(&zs);
+    }
+    ASSERT_LT(file.size(), 1u << 20);
+    ASSERT_TRUE(testenv::WriteFile("bomb.hrv", file));
+    const uint64_t before = PeakResidentBytes();
+    const Status s = CHrvZip::UnpackFile("bomb.hrv", "out.bin", 64u << 20);
+    EXPECT_EQ(s.code(), Z_BUF_ERROR);
+    EXPECT_EQ(s.detail(), "bomb.hrv: unpacks to more than 67108864 bytes (stored length 4294967295)");
+    EXPECT_LT(PeakResidentBytes() - before, 16u << 20) << "inflated through small buffers";
+    EXPECT_FALSE(Exists("out.bin"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "no temporary files left";
+}
+
+TEST(Container, FilesThatAreNoRegularFilesAreRefusedWithoutBlocking) {
+    ASSERT_EQ(mkfifo("fifo.hrv", 0600), 0);
+    std::filesystem::create_directory("folder.hrv");
+    for (const char* in : {"fifo.hrv", "folder.hrv", "/dev/zero"}) {
+        SCOPED_TRACE(in);
+        const Status unpacked = CHrvZip::UnpackFile(in, "out.bin");
+        EXPECT_EQ(unpacked.code(), HRVZIP_ERROR);
+        EXPECT_EQ(unpacked.detail(), std::string(in) + ": not a regular file");
+        EXPECT_EQ(CHrvZip::CompressFile(in, "arc.hrv"), HRVZIP_ERROR);
+    }
+    EXPECT_FALSE(Exists("out.bin"));
+    EXPECT_FALSE(Exists("arc.hrv"));
+}
+
 TEST(Container, CompressFileRefusesMissingAndEmptyInputs) {
     EXPECT_EQ(CHrvZip::CompressFile("missing.bin", "arc.hrv"), HRVZIP_ERROR);
     ASSERT_TRUE(testenv::WriteFile("empty.bin", ""));

@@ -249,6 +249,37 @@ TEST_F(Queries, FindBaselinePartNeedsTheExactDate) {
     EXPECT_EQ(t.FindBaselinePart(clientB, 2, OleDateTime(d + 0.002)), 0);
 }
 
+// The lookup of many dates at once gives what one lookup per date gives: the
+// first pair in date order wins, null dates match null dates only.
+TEST_F(Queries, FindBaselinePartsAnswersEachDateAsOneLookupWould) {
+    TblData t(&db);
+    const double d = OleDateTime(2026, 3, 10, 10, 0, 0).m_dt;
+    const int32_t first = t.Add(MakeRecord(clientA, d, 1, 0), nullptr, nullptr, nullptr);
+    t.Add(MakeRecord(clientA, d + 0.01, 1, 1), nullptr, nullptr, nullptr);
+    const int32_t second = t.Add(MakeRecord(clientA, d + 1, 1, 0), nullptr, nullptr, nullptr);
+    t.Add(MakeRecord(clientA, d + 0.01, 1, 0), nullptr, nullptr, nullptr);  // a later pair with the same date
+    t.Add(MakeRecord(clientA, d + 0.01, 1, 1), nullptr, nullptr, nullptr);
+    t.Add(MakeRecord(clientA, d + 1.01, 1, 1), nullptr, nullptr, nullptr);
+    TestRecord undated = MakeRecord(clientA, 0, 1, 0);
+    undated.DateCreate.SetStatus(OleDateTime::null);
+    const int32_t nullBaseline = t.Add(undated, nullptr, nullptr, nullptr);
+    undated.PartType = 1;
+    t.Add(undated, nullptr, nullptr, nullptr);
+
+    OleDateTime none(0.0);
+    none.SetStatus(OleDateTime::null);
+    const std::vector<OleDateTime> dates = {OleDateTime(d + 1.01), OleDateTime(d + 0.01), none, OleDateTime(d + 5),
+                                            OleDateTime(d + 0.01)};
+    const std::vector<int32_t> ids = t.FindBaselineParts(clientA, 1, dates);
+    ASSERT_EQ(ids.size(), dates.size());
+    for (size_t i = 0; i < dates.size(); ++i) EXPECT_EQ(ids[i], t.FindBaselinePart(clientA, 1, dates[i])) << i;
+    EXPECT_EQ(ids[0], second);
+    EXPECT_EQ(ids[1], first);
+    EXPECT_EQ(ids[2], nullBaseline);
+    EXPECT_EQ(ids[3], 0);
+    EXPECT_TRUE(t.FindBaselineParts(clientA, 1, {}).empty());
+}
+
 namespace {
 
 /// A version-1 row: the signal as int16 samples in the ECG blob.
