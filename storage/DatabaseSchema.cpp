@@ -92,8 +92,9 @@ Status DatabaseSchema::Check(DaoDatabase& db) {
             if (it == found.end()) return Mismatch("missing " + key);
             if (it->second == sql) continue;
             // A table may have had its last columns appended at a start.
+            const std::string wanted = key;
             const auto table = std::find_if(tables.begin(), tables.end(),
-                                            [&](const TableDef& t) { return key == "table " + t.name; });
+                                            [&](const TableDef& t) { return wanted == "table " + t.name; });
             if (table == tables.end() || !IsAppendedForm(db, *table, it->second)) return Mismatch(key + " differs");
         }
         return Status::Ok();
