@@ -4,6 +4,9 @@
 //   BM_StatisticsExport  the whole export into a workbook: every test
 //                        reloaded and analysed again, every cell written,
 //                        the file saved
+//   BM_StatisticsExportStoringTheClient  the same with a client selection
+//                        that stores each choice in the settings row, as the
+//                        application's does
 // The database lives in a temporary folder, removed at exit.
 #include "AppState.h"
 #include "BenchRecording.h"
@@ -14,6 +17,7 @@
 #include "ResultsExport.h"
 #include "TblClient.h"
 #include "TblData.h"
+#include "TblInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +39,26 @@ public:
     void SelectClient(int clientId) override { m_id = clientId; }
 
 private:
+    int m_id = 0;
+};
+
+/// Stores each choice in the settings row, as the application's selection does.
+class StoringSelector : public ClientSelector {
+public:
+    explicit StoringSelector(DaoDatabase& db) : m_db(db) {}
+    int GetClientId() const override { return m_id; }
+    void SelectClient(int clientId) override {
+        m_id = clientId;
+        TblInfo table(&m_db);
+        InfoRecord info;
+        if (table.Read(info)) {
+            info.LastClientID = clientId;
+            (void)table.Write(info);  // the benchmark measures the write, not its outcome
+        }
+    }
+
+private:
+    DaoDatabase& m_db;
     int m_id = 0;
 };
 
@@ -91,11 +115,10 @@ private:
     }
 };
 
-void BM_StatisticsExport(benchmark::State& state) {
+void RunExport(benchmark::State& state, ClientSelector& selector) {
     Installation& s = Installation::Get();
     SetAppState(&s.state);
     CDataSource source;
-    Selector selector;
     const std::string file = s.dir + "/statistics.xlsx";
     for (auto _ : state) {
         if (!ResultsExport(file, ResultsExport::TYPE_HRV_PROFILE, false).ExportResults(selector, source))
@@ -103,6 +126,17 @@ void BM_StatisticsExport(benchmark::State& state) {
     }
     SetAppState(nullptr);
 }
+
+void BM_StatisticsExport(benchmark::State& state) {
+    Selector selector;
+    RunExport(state, selector);
+}
 BENCHMARK(BM_StatisticsExport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_StatisticsExportStoringTheClient(benchmark::State& state) {
+    StoringSelector selector(Installation::Get().db);
+    RunExport(state, selector);
+}
+BENCHMARK(BM_StatisticsExportStoringTheClient)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "AppState.h"
 #include "CDataSource.h"
 #include "ClientSelector.h"
+#include "DaoDatabase.h"
+#include "DaoException.h"
 #include "DeviceKind.h"
 #include "ExcelDispatch.h"
 #include "ExportFileName.h"
@@ -92,6 +94,35 @@ public:
 private:
     ClientSelector& m_clients;
     int m_remembered;
+};
+
+/// One transaction around the export, so that the settings row that each
+/// client's selection writes goes to disk once; without it (the database
+/// busy or gone) every write stands alone.
+class SettingsBatch {
+public:
+    explicit SettingsBatch(DaoDatabase* db) : m_db(db) {
+        try {
+            if (m_db) m_db->BeginTrans();
+        } catch (const DaoException& e) {
+            (void)LogFailure("export batch", Status::Failure(1, e.what()));
+            m_db = nullptr;
+        }
+    }
+    ~SettingsBatch() {
+        if (!m_db) return;
+        try {
+            m_db->CommitTrans();
+        } catch (const DaoException& e) {
+            (void)LogFailure("export batch", Status::Failure(1, e.what()));
+            m_db->Rollback();
+        }
+    }
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+private:
+    DaoDatabase* m_db;
 };
 
 }  // namespace
@@ -214,7 +245,8 @@ Status ResultsExport::WriteClient(const ClientRecord& client, const std::vector<
 bool ResultsExport::ExportResults(ClientSelector& selector, CDataSource& source) {
     WaitCursor wait;
     std::vector<ClientRecord> clients;
-    if (DaoDatabase* db = CurrentAppState().GetDatabase()) TblClient(db).ListAll(clients);
+    DaoDatabase* db = CurrentAppState().GetDatabase();
+    if (db) TblClient(db).ListAll(clients);
     if (clients.empty()) {
         Operator().MessageBox("No data.");
         return false;
@@ -228,6 +260,7 @@ bool ResultsExport::ExportResults(ClientSelector& selector, CDataSource& source)
 
     Status written;
     {
+        SettingsBatch batch(db);
         ExportScope scope(selector, static_cast<int>(clients.size()));
         int rowCounter = 1;
         for (const ClientRecord& client : clients) {

@@ -6,8 +6,11 @@
 // tests in date order, no gap between clients. Each test is analysed again
 // from its stored recording through the given CDataSource. Every client is
 // made current in turn; the client that was current before is current again
-// afterwards, whatever the outcome, and the progress bar is removed. Messages
-// go to the operator; UI thread only.
+// afterwards, whatever the outcome, and the progress bar is removed. The
+// selections run inside one database transaction (committed at the end), so
+// a selection that stores the client in the settings row writes the file
+// once; it must not begin a transaction of its own. Messages go to the
+// operator; UI thread only.
 #ifndef TAVIMO_REPORTS_RESULTSEXPORT_H
 #define TAVIMO_REPORTS_RESULTSEXPORT_H
 

@@ -6,14 +6,18 @@
 //                    the others), header names of each test type, values
 //                    equal to the result lists, the current client restored,
 //                    the Ln flag, ages across a birthday, a long name, an
-//                    empty database, an unwritable folder
+//                    empty database, an unwritable folder, selections that
+//                    store the client written in one transaction
 //   ExportAge.*      whole years as a table
 #include "ExcelDispatch.h"
 #include "ExportFixture.h"
 #include "LocaleDateText.h"
 #include "ResultsExport.h"
+#include "TblInfo.h"
 #include "TextFormat.h"
 #include "WorkbookReader.h"
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <filesystem>
@@ -206,6 +210,34 @@ TEST_F(ResultsExportTest, NoTestsGiveTheHeaderAloneAndNoClientsNoData) {
     EXPECT_FALSE(ResultsExport("none.xlsx", 0, false).ExportResults(selector, source));
     EXPECT_FALSE(std::filesystem::exists("none.xlsx"));
     EXPECT_EQ(op.progressRanges.size(), 1u);  // only the first export's
+}
+
+TEST_F(ResultsExportTest, SelectionsStoringTheClientCommitTogether) {
+    /// Stores each choice in the settings row, as the application's selection does.
+    struct StoringSelector : ClientSelector {
+        explicit StoringSelector(DaoDatabase& d) : db(d) {}
+        int GetClientId() const override { return current; }
+        void SelectClient(int clientId) override {
+            current = clientId;
+            TblInfo table(&db);
+            InfoRecord info;
+            ASSERT_TRUE(table.Read(info));
+            info.LastClientID = clientId;
+            ASSERT_TRUE(table.Write(info));
+            inTransaction.push_back(sqlite3_get_autocommit(db.Handle()) == 0);
+        }
+        DaoDatabase& db;
+        int current = 0;
+        std::vector<bool> inTransaction;
+    } storing(db);
+    storing.SelectClient(clientB);
+    Store(BeatsAt(RestingIntervals(), kRate), PROTOCOL_RESTING, PART_BASELINE, 46001.5, 120);
+    ASSERT_TRUE(ResultsExport("stats.xlsx", 0, false).ExportResults(storing, source));
+    EXPECT_EQ(storing.inTransaction, (std::vector<bool>{false, true, true, true}));
+    EXPECT_NE(sqlite3_get_autocommit(db.Handle()), 0);  // committed
+    InfoRecord info;
+    ASSERT_TRUE(TblInfo(&db).Read(info));
+    EXPECT_EQ(info.LastClientID, clientB);
 }
 
 TEST_F(ResultsExportTest, UnwritableFolderShowsCatchAllLeavesNoFileAndRestoresTheClient) {
