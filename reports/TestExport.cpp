@@ -168,6 +168,7 @@ void TestExport::ReadTest(int clientId, CDataSource& source) {
     m_client = ClientRecord();
     m_firstRow = TestRecord();
     m_secondRow = TestRecord();
+    m_haveFirstRow = false;
     m_second = SecondResults::None;
     m_hrvResults = HrvResults{};
     m_breathingResults = BreathingResults{};

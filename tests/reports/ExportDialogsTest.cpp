@@ -173,8 +173,12 @@ TEST_F(ResultsDialog, BrowsedNameIsNotAskedAgainAndTheExportRuns) {
 }
 
 TEST_F(ResultsDialog, CancelThroughTheEntryPointWritesNothing) {
-    OnNextModal([](QWidget* w) {
+    QWidget mainWindow;  // the active window owns the dialog
+    mainWindow.show();
+    QApplication::setActiveWindow(&mainWindow);
+    OnNextModal([&mainWindow](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Excel Export Results for Statistica");
+        EXPECT_EQ(w->parentWidget(), &mainWindow);
         Type(w, "fileEdit", "cancelled.xlsx");
         Click(w, "cancelButton");
     });
