@@ -70,8 +70,9 @@ void ExpectCorrectionWindow(CDataSource& ds) {
 }  // namespace
 
 TEST(EngineSerialEcg, Records60SecondsOfRealEcg) {
+    ASSERT_REFERENCE_DATA();
     const auto ecg = UnitEcg(60 * 250);
-    if (ecg.empty()) GTEST_SKIP() << "no reference data";
+    ASSERT_FALSE(ecg.empty()) << "v102s not readable";
     SerialRig rig;
     auto& unit = rig.unit;
     auto& pc = rig.pc;

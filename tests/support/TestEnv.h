@@ -10,7 +10,8 @@
 namespace testenv {
 /// Path of a file under ../shared/data (e.g. "rr/nni-short-300s.txt").
 std::string DataPath(const std::string& relative);
-/// True when the shared reference data folder is present.
+/// True when the shared reference data folder is present. Tests that read it
+/// fail without it (ASSERT_REFERENCE_DATA): a missing folder is never a skip.
 bool HaveData();
 /// The project's source folder.
 std::string SourceDir();
@@ -27,5 +28,9 @@ std::string ReadFile(const std::string& path);
 /// Writes bytes to a file; false on failure.
 bool WriteFile(const std::string& path, const std::string& bytes);
 }  // namespace testenv
+
+/// Fails the calling test (or fixture set-up) when the reference data folder is missing.
+#define ASSERT_REFERENCE_DATA() \
+    ASSERT_TRUE(testenv::HaveData()) << "reference data missing: " << testenv::DataPath("README.md")
 
 #endif

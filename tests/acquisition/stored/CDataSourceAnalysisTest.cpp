@@ -22,7 +22,7 @@ namespace {
 class Resting : public StoredTestFixture {};
 
 TEST_F(Resting, SameResultsAsTheDirectAnalysis) {
-    REQUIRE_REFERENCE_DATA();
+    ASSERT_REFERENCE_DATA();
     const std::vector<int16_t> rr = ReadIntervals("rr/nni-short-300s.txt");
     ASSERT_GT(rr.size(), 300u);
     const StoredBeats beats = BeatsAt(rr, kRate);
@@ -49,7 +49,7 @@ TEST_F(Resting, SameResultsAsTheDirectAnalysis) {
 }
 
 TEST_F(Resting, ExcludedBeatsChangeResultsAsTheRebuildPredicts) {
-    REQUIRE_REFERENCE_DATA();
+    ASSERT_REFERENCE_DATA();
     const std::vector<int16_t> rr = ReadIntervals("rr/nni-short-300s.txt");
     StoredBeats beats = BeatsAt(rr, kRate);
     // a single beat, a run of three, and the last two beats
@@ -217,7 +217,7 @@ TEST_F(Unreadable, RowsGiveNoDataAndClearThePreviousAnalysis) {
 }
 
 TEST_F(Unreadable, LeadingZerosGoWithTheirPositions) {
-    REQUIRE_REFERENCE_DATA();
+    ASSERT_REFERENCE_DATA();
     const std::vector<int16_t> rr = ReadIntervals("rr/nni-short-300s.txt");
     StoredBeats beats = BeatsAt(rr, kRate);
     beats.rr[0] = beats.rr[1] = 0;

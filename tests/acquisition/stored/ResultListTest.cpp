@@ -13,7 +13,7 @@ class ResultList : public StoredTestFixture {
 protected:
     void SetUp() override {
         StoredTestFixture::SetUp();
-        REQUIRE_REFERENCE_DATA();
+        ASSERT_REFERENCE_DATA();
         restingRr = ReadIntervals("rr/nni-short-300s.txt");
         laterRestingRr = BreathingIntervals(300, 900, 40);
         const StoredBeats resting = BeatsAt(RestingIntervals(), kRate);

@@ -37,12 +37,6 @@ inline StoredBeats BeatsAt(const std::vector<int16_t>& rr, int rateHz) {
     return b;
 }
 
-/// Skips the calling test (or fixture set-up) without the reference data.
-#define REQUIRE_REFERENCE_DATA() \
-    do { \
-        if (!testenv::HaveData()) GTEST_SKIP() << "no reference data"; \
-    } while (0)
-
 /// The intervals of a reference file (ms, one a line).
 inline std::vector<int16_t> ReadIntervals(const std::string& relative) {
     std::vector<int16_t> rr;

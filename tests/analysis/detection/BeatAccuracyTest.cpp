@@ -126,7 +126,7 @@ class BeatAccuracy : public ::testing::TestWithParam<AccuracyCase> {};
 }  // namespace
 
 TEST_P(BeatAccuracy, Record100) {
-    if (!testenv::HaveData()) GTEST_SKIP() << "no reference data";
+    ASSERT_REFERENCE_DATA();
     const AccuracyCase c = GetParam();
     const Record& record = Record100();
     ASSERT_FALSE(record.mlii.empty()) << "record 100 not readable";
@@ -186,7 +186,7 @@ Robustness RunBoth(const std::vector<int16_t>& signal, int rate, size_t* offline
 }  // namespace
 
 TEST(BeatRobustness, EveryChannelOfV102s) {
-    if (!testenv::HaveData()) GTEST_SKIP() << "no reference data";
+    ASSERT_REFERENCE_DATA();
     const auto channels = wfdb::ReadFormat212(testenv::DataPath("ecg/v102s.dat"), 4);
     ASSERT_EQ(channels.size(), 4u);
     ASSERT_EQ(channels[0].size(), 75000u);
@@ -208,7 +208,7 @@ TEST(BeatRobustness, EveryChannelOfV102s) {
 }
 
 TEST(BeatRobustness, ClippedAndSaturatedRecord100) {
-    if (!testenv::HaveData()) GTEST_SKIP() << "no reference data";
+    ASSERT_REFERENCE_DATA();
     const Record& record = Record100();
     ASSERT_FALSE(record.mlii.empty());
     const std::vector<int16_t> clean = Resample(record.mlii, 250, 0.0, 0.0);

@@ -74,8 +74,11 @@ std::vector<Annotation> ReadAnnotations(const std::string& path) {
 
 bool IsBeat(int code) {
     switch (code) {
+    // The beat codes: normal, bundle branch blocks, premature and escape beats,
+    // fusion, paced, unclassified and the rest of 1-13, 25, 30, 34, 35, 38, 41;
+    // not artifacts (16) nor flutter waves (31).
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
-    case 11: case 12: case 13: case 16: case 25: case 30: case 31: case 34: case 35: case 38:
+    case 11: case 12: case 13: case 25: case 30: case 34: case 35: case 38: case 41:
         return true;
     default:
         return false;

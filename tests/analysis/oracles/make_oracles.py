@@ -61,7 +61,7 @@ def read_rr(path):
 def read_beats(path):
     """Sample numbers of the beat annotations of an MIT annotation file."""
     words = np.fromfile(path, dtype="<u2")
-    beat_codes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 25, 30, 31, 34, 35, 38}
+    beat_codes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 25, 30, 34, 35, 38, 41}
     t, i, beats = 0, 0, []
     while i < len(words):
         w = int(words[i]); i += 1
