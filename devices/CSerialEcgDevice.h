@@ -9,6 +9,7 @@
 #ifndef TAVIMO_DEVICES_CSERIALECGDEVICE_H
 #define TAVIMO_DEVICES_CSERIALECGDEVICE_H
 
+#include "BinarySemaphore.h"
 #include "CAcqDevice.h"
 #include "CEcgStreamParser.h"
 #include "DeviceProfile.h"
@@ -19,7 +20,6 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -120,7 +120,7 @@ private:
     SerialChannel m_channels[2];        // 0: samples, 1: beat intervals
     SerialLink m_link;
     SerialPort& m_port = m_link.Port();
-    std::binary_semaphore m_startupDone{0};  // released by the thread after its start-up
+    BinarySemaphore m_startupDone{false};  // released by the thread after its start-up
     std::atomic<bool> m_startupOk{false};
     std::string m_portFailure;  // the port's reason at the last system error (UI thread)
     DeviceProfile m_profile = DeviceProfile::MainProgram;

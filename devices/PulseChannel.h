@@ -8,8 +8,9 @@
 #ifndef TAVIMO_DEVICES_PULSECHANNEL_H
 #define TAVIMO_DEVICES_PULSECHANNEL_H
 
+#include "BinarySemaphore.h"
+
 #include <cstdint>
-#include <semaphore>
 #include <vector>
 
 class PulseChannel {
@@ -36,7 +37,7 @@ public:
 private:
     std::vector<uint16_t> m_read;  // kCapacity entries, UI thread only
     int m_readCount = 0;
-    std::binary_semaphore m_lock{1};
+    BinarySemaphore m_lock{true};
     std::vector<uint16_t> m_ring;  // kCapacity entries, under m_lock
     int m_start = 0;               // index of the oldest value, under m_lock
     int m_count = 0;               // under m_lock

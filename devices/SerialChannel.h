@@ -8,8 +8,9 @@
 #ifndef TAVIMO_DEVICES_SERIALCHANNEL_H
 #define TAVIMO_DEVICES_SERIALCHANNEL_H
 
+#include "BinarySemaphore.h"
+
 #include <cstdint>
-#include <semaphore>
 #include <vector>
 
 class SerialChannel {
@@ -44,7 +45,7 @@ public:
 private:
     std::vector<uint16_t> m_read;   // kCapacity entries, UI thread only
     int m_readCount = 0;
-    std::binary_semaphore m_lock{1};
+    BinarySemaphore m_lock{true};
     std::vector<uint16_t> m_write;  // kCapacity entries, under m_lock
     int m_writeCount = 0;           // under m_lock
     bool m_overflow = false;        // under m_lock

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -166,6 +167,9 @@ std::string PulseFrame(uint16_t wave, uint16_t interval) {
 // Raw channel-1 value that the unit decodes to ms (value x 2048 / 65535).
 uint16_t IntervalValue(int ms) { return static_cast<uint16_t>((ms * 65535 + 2047) / 2048); }
 
+// Wave value of the frames before the recording: none of WaveValue's.
+constexpr uint16_t kIdleWave = 500;
+
 // Wave value of frame k: a slow ramp whose bytes never equal "I".
 uint16_t WaveValue(size_t k) {
     uint16_t v = static_cast<uint16_t>(1000 + (k % 500) * 100);
@@ -201,7 +205,7 @@ TEST(EngineSerialPulse, Records60SecondsOfFrames) {
     // Until the port is open and the recording runs: idle frames, so that
     // the framing is found.
     unit.Start([](FakeSerialDevice& d) {
-        const std::string idle = PulseFrame(WaveValue(0), 0);  // no interval yet
+        const std::string idle = PulseFrame(kIdleWave, 0);  // no interval yet
         while (d.Write(idle) && d.Sleep(2)) {
         }
     });
@@ -233,9 +237,15 @@ TEST(EngineSerialPulse, Records60SecondsOfFrames) {
         pc.clock.Advance(16);
         const size_t before = ds.GetSignal().size();
         ASSERT_TRUE(unit.Pty().Write(PulseFrame(WaveValue(k), IntervalValue(current))));
-        // A frame counts once the next one has begun: wait for the one before.
+        // A frame counts once the next one has begun: wait until the one
+        // before is recorded, so that it is taken at this frame's time (idle
+        // frames ahead of the recording come in before it).
         if (k > 0) {
-            ASSERT_TRUE(PollUntil(ds, [&] { return ds.GetSignal().size() > before; })) << k;
+            const float previous = static_cast<float>(WaveValue(k - 1) * 1000.0 / 65535.0);
+            ASSERT_TRUE(PollUntil(ds, [&] {
+                const auto& sig = ds.GetSignal();
+                return sig.size() > before && std::fabs(sig.back() - previous) < 1e-3f;
+            })) << k;
         }
     }
     pc.clock.Freeze(false);
@@ -252,7 +262,7 @@ TEST(EngineSerialPulse, Records60SecondsOfFrames) {
     ASSERT_GE(sig.size(), k - 1);
     const size_t lead = sig.size() - (k - 1);
     ASSERT_LE(lead, 20u) << "the recording starts with the data sent after its start";
-    for (size_t i = 0; i < lead; ++i) ASSERT_NEAR(sig[i], WaveValue(0) * 1000.0 / 65535.0, 1e-3) << i;
+    for (size_t i = 0; i < lead; ++i) ASSERT_NEAR(sig[i], kIdleWave * 1000.0 / 65535.0, 1e-3) << i;
     for (size_t frame = 0; frame + 1 < k; ++frame)
         ASSERT_NEAR(sig[lead + frame], WaveValue(frame) * 1000.0 / 65535.0, 1e-3) << frame;
     // Beats: every new interval the unit reports, once it has been stable for
