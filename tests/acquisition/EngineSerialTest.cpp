@@ -14,6 +14,7 @@
 #include "DeviceKind.h"
 #include "EngineTestSupport.h"
 #include "FakeSerialDevice.h"
+#include "SerialEcgSamples.h"
 #include "ScopedEnv.h"
 #include "SerialPort.h"
 #include "ScriptedOperator.h"
@@ -39,23 +40,6 @@ struct SerialRig {
     ScriptedOperator op;
 };
 
-// The ECG of v102s (channel II, 12-bit) as 10-bit unit samples.
-std::vector<uint16_t> UnitEcg(size_t count) {
-    auto channels = wfdb::ReadFormat212(testenv::DataPath("ecg/v102s.dat"), 4);
-    std::vector<uint16_t> out;
-    if (channels.empty()) return out;
-    for (size_t i = 0; i < count && i < channels[0].size(); ++i)
-        out.push_back(static_cast<uint16_t>(std::clamp(channels[0][i] / 4 + 512, 0, 1023)));
-    return out;
-}
-
-// Bytes of one unit sample: high 6 bits, then a data byte with the low 4 bits.
-std::string EcgSampleBytes(uint16_t s) {
-    std::string b;
-    b.push_back(static_cast<char>(s >> 4));
-    b.push_back(static_cast<char>(0x80 | ((s & 0x0F) << 3)));
-    return b;
-}
 
 // Every recording: the beat arrays agree; the first nine intervals are never
 // corrected and the newest one not yet.

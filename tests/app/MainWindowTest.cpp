@@ -6,6 +6,7 @@
 //   Switch.*     SwitchTab's call order with spy screens
 //   Mouse.*      navigation, the Start and Result checks, the exit button,
 //                the close box, a double-click delivered once
+#include "CStatusLine.h"
 #include "MainWindowHarness.h"
 #include "Resources.h"
 #include "TblClient.h"
@@ -64,6 +65,32 @@ TEST(Home, CaptionNamesClientAndProtocol) {
     EXPECT_EQ(h.Dlg().windowTitle(), QString("Orvana - Anna Berg - Resting HRV Test"));
     h.App().SelectProtocol(PROTOCOL_NONE);
     EXPECT_EQ(h.Dlg().windowTitle(), QString("Orvana - Anna Berg"));
+    // A client whose row is gone: no name of the one before, and no start.
+    h.App().SelectProtocol(PROTOCOL_RESTING);
+    h.App().SelectClient(id + 50);
+    EXPECT_EQ(h.Dlg().windowTitle(), QString("Orvana - Resting HRV Test"));
+    h.Op().ExpectBox("Client or Protocol is not selected.");
+    h.Click(600, 163);
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    EXPECT_EQ(h.Dlg().GetScreen(), SCREEN_HOME);
+}
+
+TEST(Home, InitialisationShowsItsStatusThenClearsIt) {
+    MainWindowHarness h;
+    std::string statusAtCreateTab;
+    class Probe : public CScreenTab {
+    public:
+        explicit Probe(std::string* seen) : m_seen(seen) {}
+        const char* ClassName() const override { return "Probe"; }
+        void CreateTab(CDlgMain* dlg) override { *m_seen = dlg->StatusLine()->Text(); }
+        std::string* m_seen;
+    };
+    ASSERT_TRUE(h.Start(false, [&](CDlgMain& dlg) { dlg.SetScreen(OBJ_PATIENT, std::make_unique<Probe>(&statusAtCreateTab)); }));
+    EXPECT_EQ(statusAtCreateTab, "System initialization. Please wait ...");
+    EXPECT_EQ(h.Dlg().StatusLine()->Text(), " ");
+    EXPECT_EQ(h.Dlg().StatusLine()->StatusFont(), (FontSpec{"Arial", 20, 8, 700}));
+    EXPECT_EQ(h.Op().waitDepth, 0);
+    EXPECT_EQ(h.Dlg().HeaderPosition(), (Point{6, 15}));
 }
 
 namespace {
