@@ -13,44 +13,20 @@
 //                    an export through the modal entry point, Cancel
 #include "CDlgExportResults.h"
 #include "CDlgExportTest.h"
+#include "DialogDriving.h"
 #include "ExportDialogs.h"
 #include "ExportFixture.h"
 #include "WorkbookReader.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
-#include <QTimer>
 
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 namespace {
-
-template <typename W>
-W* Find(QWidget* dialog, const char* name) {
-    W* w = dialog->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void Click(QWidget* dialog, const char* name) {
-    QAbstractButton* b = Find<QAbstractButton>(dialog, name);
-    if (b) QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void Type(QWidget* dialog, const char* name, const QString& text) {
-    QLineEdit* e = Find<QLineEdit>(dialog, name);
-    if (!e) return;
-    e->clear();
-    QTest::keyClicks(e, text);
-}
 
 std::vector<std::string> Texts(QWidget* dialog) {
     std::vector<std::string> texts;
@@ -59,26 +35,6 @@ std::vector<std::string> Texts(QWidget* dialog) {
     for (QGroupBox* g : dialog->findChildren<QGroupBox*>()) texts.push_back(g->title().toStdString());
     std::sort(texts.begin(), texts.end());
     return texts;
-}
-
-void SaveShot(QWidget* w, const std::string& name) {
-    const char* folder = std::getenv("TAVIMO_UI_ARTIFACTS");
-    const std::string dir = folder ? folder : ".";
-    std::filesystem::create_directories(dir);
-    QTest::qWait(20);  // the X server draws the shown window
-    EXPECT_TRUE(w->grab().save(QString::fromStdString(dir + "/" + name + ".png")));
-}
-
-/// Runs act on the modal dialog that shows next.
-void OnNextModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            OnNextModal(act);
-            return;
-        }
-        act(w);
-    });
 }
 
 class DialogFixture : public ExportFixture {

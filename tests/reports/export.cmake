@@ -12,4 +12,11 @@ if(NOT TAVIMO_ENGINE_ONLY)
         XVFB)
     target_include_directories(export_dialog_tests PRIVATE
         ${CMAKE_SOURCE_DIR}/tests/storage ${CMAKE_SOURCE_DIR}/tests/acquisition/stored)
+    # Both exports from the real main window and its application object.
+    tavimo_add_test(export_main_window_tests
+        SOURCES ExportMainWindowTest.cpp WorkbookReader.cpp
+        LIBS reports screens_testsupport
+        XVFB)
+    target_include_directories(export_main_window_tests PRIVATE
+        ${CMAKE_SOURCE_DIR}/tests/storage ${CMAKE_SOURCE_DIR}/tests/acquisition/stored)
 endif()
