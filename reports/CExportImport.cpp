@@ -464,7 +464,7 @@ void CExportImport::ImportEx1(const std::string& path) {
     std::map<int32_t, std::vector<TestRecord>> stored;
     // Tests read whose arrays are being packed on other threads; stored in file order.
     std::deque<PendingTest> pending;
-    const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const size_t ahead = std::max(1u, std::thread::hardware_concurrency());
     auto storeOldest = [&] {
         PendingTest p = std::move(pending.front());
         pending.pop_front();

@@ -60,7 +60,7 @@ Status Deflate(const uint8_t* src, size_t size, std::vector<uint8_t>& out) {
             if (!DeflatePiece(src, begin, end, i + 1 == pieces, packed[i])) failed = true;
         }
     };
-    const size_t threads = std::min<size_t>({pieces, 8, std::max(1u, std::thread::hardware_concurrency())});
+    const size_t threads = std::min<size_t>(pieces, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
