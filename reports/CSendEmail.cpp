@@ -2,6 +2,7 @@
 #include "CSendEmail.h"
 
 #include "Clock.h"
+#include "OperatorInterface.h"
 #include "Status.h"
 
 #include <cerrno>
@@ -95,6 +96,10 @@ int CSendEmail::SendDocuments(const std::string& paths, const std::string& /*nam
         args.push_back("--attach");
         args.push_back(file);
     }
+    return Run(args);
+}
+
+int CSendEmail::Run(std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -128,4 +133,25 @@ int CSendEmail::SendDocuments(const std::string& paths, const std::string& /*nam
         }
         clock.Sleep(20);
     }
+}
+
+bool CSendEmail::IsPlainAddress(const std::string& address) {
+    if (!address.empty() && address[0] == '-') return false;
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+int CSendEmail::SendMailTo(const std::string& /*name*/, const std::string& address, const std::string& path,
+                           const std::string& /*fileName*/, const std::string& subject, const std::string& text) {
+    // The address becomes an argument of its own: one that could pass for an
+    // option, or that holds blanks or control characters, is refused.
+    int result = kFailure;
+    if (!m_program.empty() && IsPlainAddress(address)) {
+        std::vector<std::string> args{m_program, "--subject", subject, "--body", text, "--attach", Absolute(path)};
+        if (!address.empty()) args.push_back(address);
+        result = Run(args);
+    }
+    if (result != kSuccess) Operator().MessageBox("Unable to send the message\n", MsgButtons::Ok);
+    return result;
 }

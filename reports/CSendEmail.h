@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSendEmail {
 public:
@@ -48,6 +49,16 @@ public:
     /// then left running); 2 when it cannot start or fails; 11 for a missing file.
     int SendDocuments(const std::string& paths, const std::string& names);
 
+    /// Opens a new message to one recipient (address; "" for none) with the
+    /// subject, the text and the file at path attached, for the operator to
+    /// complete and send. name and fileName have no equivalent and are not
+    /// used. Only a plain address is taken (no leading '-', no blanks or
+    /// control characters). On failure "Unable to send the message\n" is shown
+    /// and 2 returned; 0 on success.
+    int SendMailTo(const std::string& name, const std::string& address, const std::string& path,
+                   const std::string& fileName, const std::string& subject, const std::string& text);
+    static bool IsPlainAddress(const std::string& address);
+
     /// The mail program found by LoadMapi ("" before).
     const std::string& Program() const { return m_program; }
 
@@ -58,6 +69,9 @@ public:
     uint32_t m_flags = 0;
 
 private:
+    /// Starts args[0] with args and waits as SendDocuments describes.
+    int Run(std::vector<std::string>& args);
+
     std::string m_program;
     bool m_loggedOn = false;
 };
