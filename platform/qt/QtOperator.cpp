@@ -15,7 +15,7 @@ QtOperator::~QtOperator() {
 }
 
 MsgResult QtOperator::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) {
-    return ShowBox(QStringLiteral("Tavimo"), text, buttons, icon);
+    return ShowBox(ToQString(m_caption), text, buttons, icon);
 }
 
 MsgResult QtOperator::CaptionedMessageBox(const std::string& caption, const std::string& text, MsgButtons buttons,

@@ -1,6 +1,7 @@
 // QtOperator.h - the operator interface on Qt widgets.
 //
-// Message boxes carry the caption "Tavimo" (or the one a box names) and the parent window given to
+// Message boxes carry the program's caption ("Tavimo" unless SetCaption gave
+// another; or the one a box names) and the parent window given to
 // SetMainWindow (none before it exists); Beep rings the desktop bell; the
 // wait cursor is an application-wide override cursor that nests; file
 // dialogs take the filter form of FileDialogRequest (see FileFilter.h).
@@ -14,6 +15,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <string>
 
 class StatusTarget;
 
@@ -24,6 +26,8 @@ public:
 
     /// Owner of the dialogs (nullptr: none).
     void SetMainWindow(QWidget* window) { m_window = window; }
+    /// The program's caption of the message boxes ("Tavimo" by default).
+    void SetCaption(const std::string& caption) { m_caption = caption; }
     /// Receiver of the status services (nullptr: they do nothing).
     void SetStatusTarget(StatusTarget* target) { m_status = target; }
 
@@ -48,6 +52,7 @@ private:
     MsgResult ShowBox(const QString& caption, const std::string& text, MsgButtons buttons, MsgIcon icon);
 
     QPointer<QWidget> m_window;
+    std::string m_caption = "Tavimo";
     StatusTarget* m_status = nullptr;
     int m_waitDepth = 0;
 };

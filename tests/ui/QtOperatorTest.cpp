@@ -93,6 +93,17 @@ TEST(Boxes, ABoxWithACaptionOfItsOwn) {
     });
     EXPECT_EQ(op.CaptionedMessageBox("Catch-All", "General Exception caught."), MsgResult::Ok);
     EXPECT_EQ(title, "Catch-All");
+
+    // The finder's program caption on every ordinary box.
+    op.SetCaption("Lurvik");
+    OnNextModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(op.MessageBox("Send Mail Error."), MsgResult::Ok);
+    EXPECT_EQ(title, "Lurvik");
 }
 
 TEST(Dialog, SaveDialogAddsTheDefaultExtension) {

@@ -1,0 +1,17 @@
+// CFinderApp.cpp - start-up of the device finder.
+#include "CFinderApp.h"
+
+#include "CFinderDlg.h"
+
+int CFinderApp::InitInstance(const std::vector<std::string>& args)
+{
+    m_commandLine = FinderCommandLine::Parse(args);
+    m_ranDialog = false;
+    if (m_commandLine.silent && m_commandLine.hostPid == 0) return 0;
+    CFinderDlg dialog;
+    dialog.SetSilent(m_commandLine.silent);
+    dialog.SetHost(m_commandLine.hostPid);
+    m_ranDialog = true;
+    dialog.exec();
+    return 0;
+}
