@@ -50,6 +50,7 @@ CFinderDlg::CFinderDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("Input Device Finder");
     setWindowIcon(LoadIconResource(128));
+    m_streamStart = std::chrono::steady_clock::now();
     m_serialEcg.SetProfile(DeviceProfile::Finder);
     m_pulseDevice.SetFinderVariant(true);
     CreateControls();
@@ -184,9 +185,11 @@ void CFinderDlg::OnTimer()
     if (m_painted && m_host != 0) AutoStart();
     if (!m_ended) {
         if (m_streaming) CollectRawSamples();
+        // The rate of the raw signal since it was last started (or since the
+        // dialog opened), streaming or not.
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - m_streamStart).count();
-        if (m_streaming && ms > 0)
+        if (ms > 0)
             m_frequency->setText(QString::fromStdString(FormatText("%f", double(m_rawTotal) * 1000.0 / double(ms))));
     }
     m_inTimer = false;

@@ -290,6 +290,20 @@ TEST_F(FinderSearch, NothingFoundReportsFiveAndNoListenerIsLogged)
     EXPECT_NE(text.find("The main program is not listening: no report sent.{"), std::string::npos) << text;
 }
 
+TEST_F(FinderSearch, AnUnwritableSetupFileFailsTheUsbProbeWithoutOpeningTheDriver)
+{
+    env.Set("TAVIMO_FAKE_DRIVER_LOG", testenv::WorkDir() + "/driver.log");
+    ASSERT_TRUE(fs::create_directory("device.ini"));  // nothing can replace it
+    FakeMainProgram host;
+    CFinderApp app;
+    ASSERT_EQ(app.InitInstance({"1234I"}), 0);
+    const std::string text = testenv::ReadFile("device.txt");
+    EXPECT_NE(text.find("Nostrel Z940 ECG init file cannot be written..{"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Nostrel Z940 ECG Unit is not found"), std::string::npos) << text;
+    EXPECT_EQ(testenv::ReadFile("driver.log").find("Set_File_Name"), std::string::npos)
+        << "the driver never saw a stale set-up file";
+}
+
 TEST_F(FinderSearch, SilentModeWithoutAHostEndsAtOnce)
 {
     CFinderApp app;
@@ -337,6 +351,30 @@ TEST_F(FinderDialog, WithoutAHostNothingStartsTheBoxStaysDisabledAndNothingIsSen
     QTest::mouseClick(dialog.findChild<QPushButton*>("ctl1004"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(host.Frames().empty());
+}
+
+TEST_F(FinderDialog, SearchNextGoesOnAfterTheEntryThatAnswered)
+{
+    UseDrivers("pxq3only", "");  // the second pulse-wave library and a USB unit that streams
+    CFinderDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(PumpUntil([&] { return dialog.isVisible(); }));
+    auto* next = dialog.findChild<QPushButton*>("ctl1005");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("ctl1003"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), 3);
+    EXPECT_TRUE(dialog.variant());
+    const size_t before = dialog.log().lines().size();
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), 4);
+    // The log goes on, and the pulse-wave sensor was not asked again.
+    const std::vector<std::string>& lines = dialog.log().lines();
+    ASSERT_GT(lines.size(), before);
+    for (size_t i = before; i < lines.size(); ++i) EXPECT_EQ(lines[i].find("PX-40"), std::string::npos) << lines[i];
+    EXPECT_EQ(lines.back().substr(0, lines.back().rfind(".{")), "Nostrel Z940 ECG Unit is found on USB.");
+    // After the last entry there is nothing more to find.
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), 5);
+    EXPECT_FALSE(next->isEnabled());
 }
 
 TEST_F(FinderDialog, NothingFoundShowsTheHintAndTheLog)

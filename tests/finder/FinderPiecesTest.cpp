@@ -10,7 +10,9 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <utime.h>
 
+#include "CAboutDlg.h"
 #include "DeviceIniFile.h"
 #include "FinderCommandLine.h"
 #include "ScopedEnv.h"
@@ -163,4 +165,16 @@ TEST(UsbAdapter, TheMatchingAdapterGivesThePortItsComNumberMapsTo)
     env.Set("TAVIMO_COM2", (root / "dev/ttyACM0").string());
     EXPECT_EQ(UsbSerialAdapter::FindPort(root.string()), 4);
     EXPECT_EQ(UsbSerialAdapter::FindPort((fs::path(testenv::WorkDir()) / "empty").string()), -1);
+}
+
+TEST(About, ReleaseDateIsTheProgramFilesLastWriteTime)
+{
+    ScopedEnv env;
+    env.Set("TZ", "UTC");
+    tzset();
+    EXPECT_EQ(CAboutDlg::ReleaseText(), "") << "no program file in the working folder";
+    ASSERT_TRUE(testenv::WriteFile("Lurvik", "x"));
+    utimbuf times{1714741620, 1714741620};  // 2024-05-03 13:07 UTC
+    ASSERT_EQ(utime("Lurvik", &times), 0);
+    EXPECT_EQ(CAboutDlg::ReleaseText(), "Release Date: 05.03.2024 13:07");
 }
