@@ -366,7 +366,7 @@ void CFinderDlg::StopRawSignal()
         break;
     case 4:
         GetClock().Sleep(1000);
-        CloseDriverDevice();
+        DeleteDriverDevice();
         break;
     default:
         break;
@@ -409,12 +409,17 @@ void CFinderDlg::CollectRawSamples()
     update(chartRect());
 }
 
-void CFinderDlg::CloseDriverDevice()
+void CFinderDlg::DeleteDriverDevice()
 {
     if (m_driverDevice) {
         (void)m_driverDevice->Close();
         m_driverDevice.reset();
     }
+}
+
+void CFinderDlg::CloseDriverDevice()
+{
+    DeleteDriverDevice();
     m_timer.stop();
 }
 
@@ -471,8 +476,9 @@ void CFinderDlg::SendReport(const FinderResult& report)
         return;
     }
     m_reportOutcome = reply.detail();
-    LogLine(reply.code() == kReportNoListener ? "The main program is not listening: no report sent"
-                                              : "The main program did not confirm the report");
+    const bool nobody = reply.code() == kReportNoListener || reply.code() == kReportBadPath;
+    LogLine(nobody ? "The main program is not listening: no report sent"
+                   : "The main program did not confirm the report");
 }
 
 void CFinderDlg::closeEvent(QCloseEvent* event)

@@ -122,6 +122,9 @@ private:
     void StartRawSignal();
     void StopRawSignal();
     void CollectRawSamples();
+    /// Closes and deletes the ECG driver device.
+    void DeleteDriverDevice();
+    /// DeleteDriverDevice, and the timer stops.
     void CloseDriverDevice();
     void EndDialog(bool finished);
 

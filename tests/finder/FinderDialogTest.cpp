@@ -377,6 +377,31 @@ TEST_F(FinderDialog, SearchNextGoesOnAfterTheEntryThatAnswered)
     EXPECT_FALSE(next->isEnabled());
 }
 
+TEST_F(FinderDialog, RawSignalOfTheDriverDevicesStreamsAndStops)
+{
+    struct Case { const char* folder; int result; } cases[] = {{"pxq3only", 3}, {"ecgonly", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        UseDrivers(c.folder, "");
+        CFinderDlg dialog;
+        dialog.show();
+        ASSERT_TRUE(PumpUntil([&] { return dialog.isVisible(); }));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ctl1003"), Qt::LeftButton);
+        ASSERT_EQ(dialog.result(), c.result);
+        auto* raw = dialog.findChild<QPushButton*>("ctl1012");
+        QTest::mouseClick(raw, Qt::LeftButton);
+        ASSERT_TRUE(dialog.streaming());
+        ASSERT_TRUE(PumpUntil([&] { return dialog.chart().trace().count() > 10; }));
+        QTest::mouseClick(raw, Qt::LeftButton);
+        EXPECT_FALSE(dialog.streaming());
+        EXPECT_EQ(raw->text(), "Show Raw Signal");
+        EXPECT_TRUE(dialog.findChild<QPushButton*>("ctl1004")->isEnabled());
+        // The rate display goes on after the stop.
+        const QString shown = dialog.findChild<QLabel*>("ctl1018")->text();
+        EXPECT_TRUE(PumpUntil([&] { return dialog.findChild<QLabel*>("ctl1018")->text() != shown; }, 5000));
+    }
+}
+
 TEST_F(FinderDialog, NothingFoundShowsTheHintAndTheLog)
 {
     CFinderDlg dialog;
