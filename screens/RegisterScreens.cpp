@@ -4,9 +4,12 @@
 #include "RegisterScreens.h"
 
 #include "CDlgMain.h"
+#include "CWndBaseline.h"
+#include "CWndBreathing.h"
 #include "CWndOptions.h"
 #include "CWndPatient.h"
 #include "CWndSelectTest.h"
+#include "CWndStandingTest.h"
 #include "CWndTutorial.h"
 
 #include <memory>
@@ -16,4 +19,7 @@ void RegisterScreens(CDlgMain& dlg) {
     dlg.SetScreen(OBJ_PATIENT, std::make_unique<CWndPatient>());
     dlg.SetScreen(OBJ_SELECT_TEST, std::make_unique<CWndSelectTest>());
     dlg.SetScreen(OBJ_TUTORIAL, std::make_unique<CWndTutorial>());
+    dlg.SetScreen(OBJ_BASELINE, std::make_unique<CWndBaseline>());
+    dlg.SetScreen(OBJ_BREATHING, std::make_unique<CWndBreathing>());
+    dlg.SetScreen(OBJ_STANDING, std::make_unique<CWndStandingTest>());
 }
