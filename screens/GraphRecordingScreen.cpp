@@ -99,8 +99,9 @@ void GraphRecordingScreen::StartTab() {
     inProgress = true;
     SetupGraph(m_signalGraph, InitGraphSettings(GRAPH_SIGNAL));
     SetupGraph(m_rateGraph, InitGraphSettings(GRAPH_HEART_RATE));
+    // The pressed flags stay: a press on Start may be what started acquisition,
+    // and its release still has to redraw the button.
     m_running = false;
-    m_abortPressed = m_startPressed = m_resetPressed = false;
     inProgress = false;
 }
 

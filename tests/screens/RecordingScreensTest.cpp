@@ -300,6 +300,15 @@ TEST(Buttons, StartReleasedOutsideAbortAndStartWithoutAcquisition) {
     EXPECT_EQ(h.Op().PendingBoxes(), 0u);
     EXPECT_FALSE(s->IsRunning()) << "no part is timed without acquisition";
     EXPECT_TRUE(screentest::MaskedBitmapAt(dlg.Surface(), 141, start.left, start.top));
+
+    // The device is there now: the press starts acquisition, a release outside still redraws Start.
+    dlg.OptionsHolder().Edit().Flags = OPT_ECG_DEVICE;
+    h.Press(start.left + 5, start.top + 5);
+    EXPECT_TRUE(dlg.IsAcquisitionRunning());
+    h.Release(start.left + 5, start.top - 30);
+    h.Pump();
+    EXPECT_FALSE(s->IsRunning());
+    EXPECT_TRUE(screentest::MaskedBitmapAt(dlg.Surface(), 141, start.left, start.top)) << "not left pressed";
 }
 
 TEST(Buttons, StandingStartReleaseRestartsTheEngineRecording) {
