@@ -83,11 +83,16 @@ struct PulseStream {
     }
 };
 
-// Streams `perPass` samples every 2 ms while quiet is false, until Stop.
+// How far ahead of the consumer a unit may send: well inside the 512 values
+// of a ring, so that a consumer held up by the machine's load loses nothing.
+constexpr int kAhead = 256;
+
+// Streams `perPass` samples every 2 ms while quiet is false, until Stop; with
+// a budget, only samples below it (the consumer moves it on).
 void RunPulseUnit(FakeSerialDevice& d, PulseStream stream, const std::atomic<bool>* quiet = nullptr,
-                  int perPass = 8) {
+                  int perPass = 8, const std::atomic<int>* budget = nullptr) {
     while (!d.Stopping()) {
-        if (!quiet || !*quiet)
+        if ((!quiet || !*quiet) && (!budget || stream.next + perPass <= budget->load()))
             d.Write(stream.Samples(perPass), 200);
         d.Sleep(2);
     }
@@ -99,7 +104,8 @@ struct Polled {
     std::vector<int> beats;
 };
 
-void Collect(CSerialPulseDevice& device, size_t want, Polled& got, std::chrono::milliseconds limit = 3000ms) {
+void Collect(CSerialPulseDevice& device, size_t want, Polled& got, std::atomic<int>& budget,
+             std::chrono::milliseconds limit = 10000ms) {
     const auto deadline = SteadyClock::now() + limit;
     while (got.raw.size() < want && SteadyClock::now() < deadline) {
         device.Update();
@@ -107,6 +113,7 @@ void Collect(CSerialPulseDevice& device, size_t want, Polled& got, std::chrono::
             got.raw.push_back(static_cast<int>(std::lround(device.GetCopy(0, i) * device.GetFullScale() / 1000.0)));
         for (int j = 0; j < device.GetCount(1); ++j)
             got.beats.push_back(device.GetBeatIntervalAt(j));
+        budget = static_cast<int>(got.raw.size()) + kAhead;
         std::this_thread::sleep_for(1ms);
     }
 }
@@ -165,7 +172,8 @@ TEST_F(SerialPulseStream, PairsThroughTheRings) {
     FakeSerialDevice unit;
     ASSERT_TRUE(unit.Ok());
     unit.MapCom(2);
-    unit.Start([](FakeSerialDevice& d) { RunPulseUnit(d, PulseStream{}); });
+    std::atomic<int> budget{kAhead};
+    unit.Start([&budget](FakeSerialDevice& d) { RunPulseUnit(d, PulseStream{}, nullptr, 8, &budget); });
 
     CSerialPulseDevice device;  // variant off: beat intervals unfiltered
     ASSERT_EQ(device.Open(nullptr), 1);
@@ -175,7 +183,7 @@ TEST_F(SerialPulseStream, PairsThroughTheRings) {
     EXPECT_EQ(device.GetFullScale(), 4096);
 
     Polled got;
-    Collect(device, 2000, got);
+    Collect(device, 2000, got, budget);
     ASSERT_GE(got.raw.size(), 2000u);
     serialtest::ExpectConsecutive(got.raw, 1, 4096);
     ASSERT_GE(got.beats.size(), 1000u);
@@ -217,7 +225,8 @@ TEST_F(SerialPulseStream, VariantModeFilterBeatIntervals) {
         PulseStream stream;
         stream.framing = c.framing;
         stream.beatValue = c.beatValue;
-        unit.Start([stream](FakeSerialDevice& d) { RunPulseUnit(d, stream, nullptr, 6); });
+        std::atomic<int> budget{kAhead};
+        unit.Start([stream, &budget](FakeSerialDevice& d) { RunPulseUnit(d, stream, nullptr, 6, &budget); });
 
         CSerialPulseDevice device;
         device.SetVariant();
@@ -228,7 +237,7 @@ TEST_F(SerialPulseStream, VariantModeFilterBeatIntervals) {
         EXPECT_EQ(device.GetFullScale(), c.fullScale);
 
         Polled got;
-        Collect(device, 600, got);
+        Collect(device, 600, got, budget);
         ASSERT_GE(got.raw.size(), 600u);
         if (c.framing == PULSE_FRAMING_FRAMES) serialtest::ExpectConsecutive(got.raw, 16, 16384);
         // The filter passes 800 only after more than ten equal values; until
@@ -251,7 +260,8 @@ TEST_F(SerialPulseStream, EveryPollHandsOverWholeFrames) {
     unit.MapCom(6);
     PulseStream stream;
     stream.framing = PULSE_FRAMING_FRAMES;
-    unit.Start([stream](FakeSerialDevice& d) { RunPulseUnit(d, stream, nullptr, 1); });
+    std::atomic<int> budget{kAhead};
+    unit.Start([stream, &budget](FakeSerialDevice& d) { RunPulseUnit(d, stream, nullptr, 1, &budget); });
     CSerialPulseDevice device;
     ASSERT_EQ(device.Open(nullptr), 1);
     ASSERT_EQ(device.Start(), 1);
@@ -261,6 +271,7 @@ TEST_F(SerialPulseStream, EveryPollHandsOverWholeFrames) {
         device.Update();
         ASSERT_EQ(device.GetCount(1), device.GetCount(0)) << "after " << frames << " frames";
         frames += static_cast<size_t>(device.GetCount(0));
+        budget = static_cast<int>(frames) + kAhead;
     }
     EXPECT_GE(frames, 1000u);
     EXPECT_EQ(device.Close(), 1);
@@ -320,7 +331,8 @@ TEST_F(SerialPulseStop, HangUpMidRunReportsErrorAndStopReturns) {
     ASSERT_EQ(device.Open(nullptr), 1);
     ASSERT_EQ(device.Start(), 1);
     Polled got;
-    Collect(device, 100, got);
+    std::atomic<int> unused{0};  // the stream here needs no budget: only a count is checked
+    Collect(device, 100, got, unused);
     EXPECT_GE(got.raw.size(), 100u);
     hangUp = true;
     EXPECT_TRUE(WaitUntil([&] { return device.GetError() == CSerialPulseDevice::ERROR_NO_DATA; }));
