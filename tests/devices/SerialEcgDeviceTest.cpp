@@ -165,7 +165,11 @@ struct EcgFixture : ::testing::Test {
     EcgFixture() {
         env.HideComPorts();
         clock.clock.SetRealSleep(200);  // 1000 ms of answer timeout ~ 0.2-0.3 s real
+        // Time moves on only once the fake units have answered what was sent,
+        // so the answer timeouts do not depend on how the threads are scheduled.
+        clock.clock.SetSleepHook([] { FakeSerialDevice::WaitForAllUnits(); });
     }
+    ~EcgFixture() override { clock.clock.SetSleepHook(nullptr); }
     ScopedEnv env;
     ScopedFakeClock clock;
     ScriptedOperator op;

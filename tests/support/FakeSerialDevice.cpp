@@ -1,6 +1,8 @@
 // FakeSerialDevice.cpp - scripted unit thread on a pty.
 #include "FakeSerialDevice.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,11 +11,25 @@
 #include <poll.h>
 #include <unistd.h>
 
+namespace {
+std::mutex g_unitsLock;
+std::set<FakeSerialDevice*>& Units() {
+    static std::set<FakeSerialDevice*> units;
+    return units;
+}
+}  // namespace
+
 FakeSerialDevice::FakeSerialDevice() {
     if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) m_wake[0] = m_wake[1] = -1;
+    std::lock_guard<std::mutex> lock(g_unitsLock);
+    Units().insert(this);
 }
 
 FakeSerialDevice::~FakeSerialDevice() {
+    {
+        std::lock_guard<std::mutex> lock(g_unitsLock);
+        Units().erase(this);
+    }
     Stop();
     for (int fd : m_wake)
         if (fd >= 0) ::close(fd);
@@ -39,10 +55,29 @@ void FakeSerialDevice::Start(Script script) {
         } catch (...) {
             ADD_FAILURE() << "fake serial device script threw";
         }
+        m_pty.SetIdle();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_done = true;
         m_doneChanged.notify_all();
     });
+}
+
+bool FakeSerialDevice::AllIdle() {
+    std::lock_guard<std::mutex> lock(g_unitsLock);
+    for (FakeSerialDevice* unit : Units()) {
+        {
+            std::lock_guard<std::mutex> done(unit->m_mutex);
+            if (unit->m_done) continue;  // no script: nobody to wait for
+        }
+        if (!unit->m_pty.Idle()) return false;
+    }
+    return true;
+}
+
+void FakeSerialDevice::WaitForAllUnits(int limitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!AllIdle() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 void FakeSerialDevice::Stop() {
@@ -70,13 +105,13 @@ void FakeSerialDevice::Record(const char* bytes, size_t n) {
 }
 
 int FakeSerialDevice::Read(void* buffer, size_t n, int timeoutMs) {
-    const int r = m_pty.ReadWake(buffer, n, timeoutMs, m_wake[0]);
+    const int r = m_pty.ReadWake(buffer, n, timeoutMs, m_wake[0], true);
     if (r > 0) Record(static_cast<const char*>(buffer), static_cast<size_t>(r));
     return r;
 }
 
 std::string FakeSerialDevice::ReadFor(size_t n, int timeoutMs) {
-    std::string got = m_pty.ReadForWake(n, timeoutMs, m_wake[0]);
+    std::string got = m_pty.ReadForWake(n, timeoutMs, m_wake[0], true);
     Record(got.data(), got.size());
     return got;
 }
@@ -106,6 +141,7 @@ bool FakeSerialDevice::Write(std::string_view bytes, int timeoutMs) {
 }
 
 bool FakeSerialDevice::Sleep(int ms) {
+    m_pty.SetIdle();  // a unit that sleeps is done with what it took
     if (m_wake[0] < 0) return !Stopping();
     pollfd p {m_wake[0], POLLIN, 0};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -60,6 +60,11 @@ public:
     bool WaitDone(int timeoutMs);
     /// Every byte the script has read from the port so far.
     std::string Received() const;
+    /// True when every unit alive has taken in and dealt with all its port
+    /// sent (a fake clock's sleep hook waits for it: see WaitForAllUnits).
+    static bool AllIdle();
+    /// Waits (at most limitMs of real time) until AllIdle.
+    static void WaitForAllUnits(int limitMs = 2000);
 
     // For the script (device thread) -----------------------------------------
     /// Up to n bytes written by the port, waiting up to timeoutMs for the first;

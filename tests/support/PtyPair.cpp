@@ -1,6 +1,8 @@
 // PtyPair.cpp - pseudo-terminal pair for serial tests.
 #include "PtyPair.h"
 
+#include <sys/ioctl.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -73,13 +75,18 @@ std::string PtyPair::ReadFor(size_t n, int timeoutMs) { return ReadForWake(n, ti
 
 bool PtyPair::Write(std::string_view bytes, int timeoutMs) { return WriteWake(bytes, timeoutMs, -1); }
 
-int PtyPair::ReadWake(void* buffer, size_t n, int timeoutMs, int wakeFd) {
+int PtyPair::ReadWake(void* buffer, size_t n, int timeoutMs, int wakeFd, bool trackBusy) {
     const int fd = m_controller.load();
     if (fd < 0) return -1;
     if (n == 0) return 0;
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const ssize_t r = ::read(fd, buffer, n);
+        ssize_t r;
+        {
+            std::lock_guard<std::mutex> io(m_ioLock);
+            r = ::read(fd, buffer, n);
+            if (trackBusy) m_busy = r > 0;
+        }
         if (r > 0) return static_cast<int>(r);
         if (r < 0 && errno == EINTR) continue;
         if (r == 0 || errno != EAGAIN) return -1;
@@ -88,13 +95,13 @@ int PtyPair::ReadWake(void* buffer, size_t n, int timeoutMs, int wakeFd) {
     }
 }
 
-std::string PtyPair::ReadForWake(size_t n, int timeoutMs, int wakeFd) {
+std::string PtyPair::ReadForWake(size_t n, int timeoutMs, int wakeFd, bool trackBusy) {
     std::string got;
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     char buf[512];
     while (got.size() < n) {
         const size_t want = n - got.size() < sizeof buf ? n - got.size() : sizeof buf;
-        const int r = ReadWake(buf, want, MsLeft(deadline), wakeFd);
+        const int r = ReadWake(buf, want, MsLeft(deadline), wakeFd, trackBusy);
         if (r <= 0) break;
         got.append(buf, static_cast<size_t>(r));
     }
@@ -135,4 +142,17 @@ void PtyPair::HangUp() {
         ::close(m_deviceKeep);
         m_deviceKeep = -1;
     }
+}
+
+bool PtyPair::Idle() {
+    std::lock_guard<std::mutex> io(m_ioLock);
+    const int fd = m_controller.load();
+    int pending = 0;
+    if (fd < 0 || ioctl(fd, FIONREAD, &pending) != 0) return !m_busy;
+    return pending == 0 && !m_busy;
+}
+
+void PtyPair::SetIdle() {
+    std::lock_guard<std::mutex> io(m_ioLock);
+    m_busy = false;
 }

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -62,14 +63,24 @@ public:
     /// the port sees a hang-up, as when an adapter is unplugged.
     void HangUp();
 
+    /// True when nothing the port sent waits unread and the reader is not
+    /// busy with bytes it took (busy from a read that returned data until the
+    /// reader reads, sleeps or ends again: see FakeSerialDevice).
+    bool Idle();
+    /// The reader is done with what it took.
+    void SetIdle();
+
 private:
     friend class FakeSerialDevice;
     // The same, returning 0 as soon as wakeFd (if >= 0) becomes readable.
-    int ReadWake(void* buffer, size_t n, int timeoutMs, int wakeFd);
-    std::string ReadForWake(size_t n, int timeoutMs, int wakeFd);
+    // trackBusy: the read is the script's, and marks it busy when it returns data.
+    int ReadWake(void* buffer, size_t n, int timeoutMs, int wakeFd, bool trackBusy = false);
+    std::string ReadForWake(size_t n, int timeoutMs, int wakeFd, bool trackBusy = false);
     bool WriteWake(std::string_view bytes, int timeoutMs, int wakeFd);
 
     std::atomic<int> m_controller{-1};
+    std::mutex m_ioLock;  // one read attempt against one Idle check
+    bool m_busy = false;  // under m_ioLock
     int m_deviceKeep = -1;
     std::string m_devicePath;
     std::string m_error;
