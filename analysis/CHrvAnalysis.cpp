@@ -6,8 +6,81 @@
 #include "MeanSD.h"
 #include "PeriodogramOrdinates.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
+#include <optional>
+
+namespace {
+
+/// What depends only on the series length n and the rate: the Hann window
+/// with its mean square, and the line frequencies. Made once per (n, rate)
+/// and only read afterwards.
+struct LengthTables {
+    std::vector<double> window;    ///< 0.5 (1 - cos(2 pi i / (n - 1)))
+    float windowMeanSquare = 0.0f; ///< sum(w^2) / n
+    std::vector<float> frequency;  ///< Hz, n/2 + 1 lines
+};
+
+LengthTables MakeTables(int n, int rate) {
+    LengthTables t;
+    t.window.resize(n);
+    double sumSquares = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double w = 0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * i / (n - 1)));
+        t.window[i] = w;
+        sumSquares += w * w;
+    }
+    t.windowMeanSquare = static_cast<float>(sumSquares / n);
+    const int h = n / 2;
+    t.frequency.resize(h + 1);
+    const float nyquist = static_cast<float>(rate) * 0.5f;
+    for (int k = 0; k <= h; ++k) t.frequency[k] = static_cast<float>(k) / static_cast<float>(h) * nyquist;
+    return t;
+}
+
+/// Tables by (n, rate) for the process; a thread keeps a pointer to the ones it
+/// used last. Entries live until exit (a run sees a few hundred lengths at most).
+const LengthTables& TablesFor(int n, int rate) {
+    thread_local const LengthTables* last = nullptr;
+    thread_local int lastN = 0, lastRate = 0;
+    if (last && lastN == n && lastRate == rate) return *last;
+    static std::mutex mutex;
+    static std::map<std::pair<int, int>, std::unique_ptr<const LengthTables>> tables;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& entry = tables[{n, rate}];
+    if (!entry) entry = std::make_unique<const LengthTables>(MakeTables(n, rate));
+    last = entry.get();
+    lastN = n;
+    lastRate = rate;
+    return *last;
+}
+
+/// Working arrays of one thread, reused from call to call.
+struct Workspace {
+    std::optional<CRRResampler> resampler;
+    int resamplerRate = 0;
+    std::vector<float> windowed;
+    std::vector<float> ordinates;
+
+    CRRResampler& Resampler(int rate) {
+        if (!resampler || resamplerRate != rate) {
+            resampler.emplace(static_cast<float>(rate));
+            resamplerRate = rate;
+        }
+        return *resampler;
+    }
+};
+
+Workspace& ThreadWorkspace() {
+    thread_local Workspace w;
+    return w;
+}
+
+}  // namespace
 
 CHrvAnalysis::CHrvAnalysis(int rate, int lengthSeconds, bool resample)
     : m_resample(resample), m_rate(rate), m_lengthSeconds(lengthSeconds) {}
@@ -17,63 +90,74 @@ bool CHrvAnalysis::Analyse(const std::vector<float>& seriesMs) {
     if (!m_resample) {
         if (!ComputeSpectrum(seriesMs, m_lengthSeconds)) return false;
     } else {
-        CRRResampler resampler(static_cast<float>(m_rate));
+        CRRResampler& resampler = ThreadWorkspace().Resampler(m_rate);
         resampler.Resample(0.0f, seriesMs);
-        std::vector<float> values;
-        resampler.GetValues(values);
         const int length = resampler.GetDurationSeconds();
-        if (!ComputeSpectrum(values, length)) return false;
+        if (!ComputeSpectrum(resampler.GetResampled(), length)) return false;
         m_lengthSeconds = length;
     }
-    m_series = seriesMs;
+    // The time-domain measures use the intervals themselves.
+    const int n = static_cast<int>(seriesMs.size());
+    MeanSD(seriesMs.data(), m_meanRR, m_sdnn, n);
+    // RMSSD = sqrt(sum(d_i^2) / (n - 1)), n intervals, d_i = RR[i+1] - RR[i].
+    double sum = 0.0;
+    for (int i = 0; i + 1 < n; ++i) {
+        const double d = static_cast<double>(seriesMs[i]) - seriesMs[i + 1];
+        sum += d * d;
+    }
+    m_rmssd = n > 1 ? static_cast<float>(std::sqrt(sum / (n - 1))) : 0.0f;
     return true;
 }
 
 bool CHrvAnalysis::ComputeSpectrum(const std::vector<float>& x, int lengthSeconds) {
     const int n = static_cast<int>(x.size());
     if (n < 3 || lengthSeconds <= 0 || m_rate <= 0) return false;  // a Hann window of n < 3 is all zero
+    const LengthTables& t = TablesFor(n, m_rate);
 
-    // Detrend against the sample index, then y(i) = residual x 0.5 (1 - cos(2 pi i / (n - 1))).
-    std::vector<float> index(n);
-    for (int i = 0; i < n; ++i) index[i] = static_cast<float>(i);
+    // Detrend against the sample index, then y(i) = residual x w(i).
     float slope = 0.0f, intercept = 0.0f, r = 0.0f, slopeError = 0.0f, interceptError = 0.0f;
-    LinFit(index.data(), x.data(), slope, intercept, r, slopeError, interceptError, n);
-    std::vector<float> y(n);
-    double sumSquares = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const double w = 0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * i / (n - 1)));
-        y[i] = static_cast<float>((x[i] - (slope * index[i] + intercept)) * w);
-        sumSquares += w * w;
-    }
-    return Periodogram(y, lengthSeconds, static_cast<float>(sumSquares / n));
+    LinFitAgainstIndex(x.data(), slope, intercept, r, slopeError, interceptError, n);
+    std::vector<float>& y = ThreadWorkspace().windowed;
+    y.resize(n);
+    const double* w = t.window.data();
+    for (int i = 0; i < n; ++i) y[i] = static_cast<float>((x[i] - (slope * static_cast<float>(i) + intercept)) * w[i]);
+    return Periodogram(y, lengthSeconds, t.windowMeanSquare, t.frequency);
 }
 
 // P(k) = I(k) / rate / length / U for k = 0 .. h-1, f(k) = (k / h) x rate / 2 for
 // k = 0 .. h, h = n / 2; I(k) from the series centred on its single-precision mean.
-bool CHrvAnalysis::Periodogram(const std::vector<float>& y, int lengthSeconds, float windowMeanSquare) {
+bool CHrvAnalysis::Periodogram(const std::vector<float>& y, int lengthSeconds, float windowMeanSquare,
+                               const std::vector<float>& frequency) {
     const int n = static_cast<int>(y.size());
     const int h = n / 2;
     float sum = 0.0f;
     for (float v : y) sum += v;
-    std::vector<float> ordinates;
+    std::vector<float>& ordinates = ThreadWorkspace().ordinates;
     PeriodogramOrdinates(y.data(), n, sum / static_cast<float>(n), ordinates);
     if (static_cast<int>(ordinates.size()) != h + 1) return false;
 
-    m_power.assign(h, 0.0f);
-    for (int k = 0; k < h; ++k) m_power[k] = ordinates[k] / m_rate / lengthSeconds / windowMeanSquare;
-    m_frequency.assign(h + 1, 0.0f);
-    const float nyquist = static_cast<float>(m_rate) * 0.5f;
-    for (int k = 0; k <= h; ++k) m_frequency[k] = static_cast<float>(k) / static_cast<float>(h) * nyquist;
+    m_power.resize(h);
+    // The same three divisions as written, on local values so that they run side by side.
+    const float rate = static_cast<float>(m_rate), length = static_cast<float>(lengthSeconds);
+    const float* __restrict in = ordinates.data();
+    float* __restrict out = m_power.data();
+    for (int k = 0; k < h; ++k) out[k] = in[k] / rate / length / windowMeanSquare;
+    m_frequency.assign(frequency.begin(), frequency.end());
     return true;
 }
 
 void CHrvAnalysis::BandPowers(std::vector<FrequencyBand>& bands) const {
-    for (FrequencyBand& b : bands) b.power = 0.0f;
+    // The line frequencies rise, so a band's lines (low <= f < high) are one
+    // run; each band adds them in frequency order, as a running float sum.
     // The last frequency line (half the rate) has no power value.
-    for (size_t k = 0; k < m_power.size(); ++k) {
-        const float f = m_frequency[k];
-        for (FrequencyBand& b : bands)
-            if (b.lowHz <= f && f < b.highHz) b.power += m_power[k];
+    const float* f = m_frequency.data();
+    const float* end = f + m_power.size();
+    for (FrequencyBand& b : bands) {
+        const float low = b.lowHz, high = b.highHz;
+        const float* first = std::partition_point(f, end, [low](float v) { return !(low <= v); });
+        float sum = 0.0f;
+        for (const float* k = first; k < end && *k < high; ++k) sum += m_power[k - f];
+        b.power = sum;
     }
 }
 
@@ -87,15 +171,9 @@ float BandPower(const std::vector<FrequencyBand>& bands, const char* name) {
 
 HrvResults CHrvAnalysis::GetResults(const std::vector<FrequencyBand>& bands) const {
     HrvResults r;
-    const int n = static_cast<int>(m_series.size());
-    MeanSD(m_series.data(), r.meanRR, r.sdnn, n);
-    // RMSSD = sqrt(sum(d_i^2) / (n - 1)), n intervals, d_i = RR[i+1] - RR[i].
-    double sum = 0.0;
-    for (int i = 0; i + 1 < n; ++i) {
-        const double d = static_cast<double>(m_series[i]) - m_series[i + 1];
-        sum += d * d;
-    }
-    if (n > 1) r.rmssd = static_cast<float>(std::sqrt(sum / (n - 1)));
+    r.meanRR = m_meanRR;
+    r.sdnn = m_sdnn;
+    r.rmssd = m_rmssd;
     r.meanHeartRate = 60000.0f / r.meanRR;
     r.totalPower = BandPower(bands, "TP");
     r.vlfPower = BandPower(bands, "VLF");
@@ -109,7 +187,6 @@ HrvResults CHrvAnalysis::GetResults(const std::vector<FrequencyBand>& bands) con
 }
 
 void CHrvAnalysis::GetSpectrum(std::vector<SpectrumPoint>& spectrum) const {
-    spectrum.clear();
-    spectrum.reserve(m_power.size());
-    for (size_t k = 0; k < m_power.size(); ++k) spectrum.push_back(SpectrumPoint{m_power[k], m_frequency[k]});
+    spectrum.resize(m_power.size());
+    for (size_t k = 0; k < m_power.size(); ++k) spectrum[k] = SpectrumPoint{m_power[k], m_frequency[k]};
 }

@@ -8,7 +8,10 @@
 // sums of lines (no multiplication by the line spacing). The time-domain
 // measures use the intervals themselves, never the resampled values.
 //
-// Lives for one analysis on the caller's stack; owns its arrays. Call order:
+// Lives for one analysis on the caller's stack; owns its results. The working
+// arrays (resampled grid, windowed series, periodogram) belong to the calling
+// thread and are reused; the window and the line frequencies are made once per
+// length. A warm call on a reused object allocates nothing. Call order:
 // Analyse, and only when it returned true: BandPowers, GetResults, GetSpectrum.
 #ifndef TAVIMO_ANALYSIS_CHRVANALYSIS_H
 #define TAVIMO_ANALYSIS_CHRVANALYSIS_H
@@ -48,15 +51,18 @@ public:
 private:
     /// Detrend, window and periodogram of x; false when x cannot be windowed.
     bool ComputeSpectrum(const std::vector<float>& x, int lengthSeconds);
-    /// Density and line frequencies of the windowed series y; windowMeanSquare
-    /// is U = sum(w^2) / n of its window.
-    bool Periodogram(const std::vector<float>& y, int lengthSeconds, float windowMeanSquare);
+    /// Density of the windowed series y; windowMeanSquare is U = sum(w^2) / n
+    /// of its window, frequency the n/2 + 1 line frequencies.
+    bool Periodogram(const std::vector<float>& y, int lengthSeconds, float windowMeanSquare,
+                     const std::vector<float>& frequency);
 
     bool m_resample;
     int m_rate;                      ///< samples per second
     std::vector<float> m_power;      ///< ms^2 per line, n/2 values
     std::vector<float> m_frequency;  ///< Hz, n/2 + 1 values
-    std::vector<float> m_series;     ///< the R-R intervals, ms
+    float m_meanRR = 0.0f;           ///< of the R-R intervals, ms
+    float m_sdnn = 0.0f;             ///< ms
+    float m_rmssd = 0.0f;            ///< ms
     int m_lengthSeconds;
 };
 

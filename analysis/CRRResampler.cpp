@@ -11,24 +11,29 @@ void CRRResampler::Resample(float startSeconds, const std::vector<float>& rr) {
     m_gridTimes.clear();
     const std::size_t n = rr.size();
     if (n == 0) return;
-    m_beatTimes.reserve(n);
-    m_beatTimes.push_back(startSeconds);
-    for (std::size_t i = 1; i < n; ++i) m_beatTimes.push_back(m_beatTimes.back() + rr[i] * 0.001f);
+    m_beatTimes.resize(n);
+    float* b = m_beatTimes.data();
+    b[0] = startSeconds;
+    for (std::size_t i = 1; i < n; ++i) b[i] = b[i - 1] + rr[i] * 0.001f;
     if (m_rate < 1) return;
 
-    const std::vector<float>& b = m_beatTimes;
+    // The grid first (its times are a running sum), then the values, each on
+    // its own, so that the divisions need not wait for one another.
     const float step = 1.0f / static_cast<float>(m_rate);
     const float last = b[n - 1];
-    std::size_t i = 0;
-    // Invariant: b(i) <= t, and t < b(i+1) unless t is the last beat time.
     for (float t = startSeconds; t <= last;) {
-        while (i + 1 < n && b[i + 1] <= t) ++i;
-        const float v = t == b[i] ? rr[i] : rr[i] + (t - b[i]) * (rr[i + 1] - rr[i]) / (b[i + 1] - b[i]);
         m_gridTimes.push_back(t);
-        m_values.push_back(v);
         const float next = t + step;
         if (next == t) break;  // the step no longer moves t
         t = next;
+    }
+    m_values.resize(m_gridTimes.size());
+    std::size_t i = 0;
+    // Invariant: b(i) <= t, and t < b(i+1) unless t is the last beat time.
+    for (std::size_t g = 0; g < m_gridTimes.size(); ++g) {
+        const float t = m_gridTimes[g];
+        while (i + 1 < n && b[i + 1] <= t) ++i;
+        m_values[g] = t == b[i] ? rr[i] : rr[i] + (t - b[i]) * (rr[i + 1] - rr[i]) / (b[i + 1] - b[i]);
     }
 }
 

@@ -3,7 +3,8 @@
 // Every interval is placed at the time of the beat that ends it: beat 0 stands
 // at the start time, beat i at b(i-1) + RR(i) x 0.001 s. The grid starts at the
 // start time, steps by 1 / rate (accumulated by repeated addition) and never
-// goes beyond the last beat time. All arithmetic is single precision.
+// goes beyond the last beat time. All arithmetic is single precision. A
+// resampler used again keeps the capacity of its arrays.
 #ifndef TAVIMO_ANALYSIS_CRRRESAMPLER_H
 #define TAVIMO_ANALYSIS_CRRRESAMPLER_H
 
@@ -22,6 +23,7 @@ public:
     int GetDurationSeconds() const;
     /// Empties values and copies the resampled values (ms) into it.
     void GetValues(std::vector<float>& values) const;
+    const std::vector<float>& GetResampled() const { return m_values; }  ///< ms
 
     const std::vector<float>& GetBeatTimes() const { return m_beatTimes; }  ///< s
     const std::vector<float>& GetGridTimes() const { return m_gridTimes; }  ///< s

@@ -3,19 +3,11 @@
 
 #include <cmath>
 
-void LinFit(const float* x, const float* y, float& slope, float& intercept, float& correlation,
-            float& slopeError, float& interceptError, int count) {
-    if (count <= 0) return;
-    long double sx = 0.0L, sy = 0.0L, sxx = 0.0L, syy = 0.0L, sxy = 0.0L;
-    for (int i = 0; i < count; ++i) {
-        const long double xi = x[i];
-        const long double yi = y[i];
-        sx += xi;
-        sy += yi;
-        sxx += xi * xi;
-        syy += yi * yi;
-        sxy += xi * yi;
-    }
+namespace {
+
+/// The line from the five sums (see LinFit.h).
+void FitFromSums(long double sx, long double sy, long double sxx, long double syy, long double sxy, int count,
+                 float& slope, float& intercept, float& correlation, float& slopeError, float& interceptError) {
     const long double n = count;
     const long double ssxx = sxx - sx * sx / n;
     const long double ssxy = sxy - sx * sy / n;
@@ -31,4 +23,40 @@ void LinFit(const float* x, const float* y, float& slope, float& intercept, floa
     slopeError = static_cast<float>(seSlope);
     interceptError = static_cast<float>(seSlope * std::sqrt(sxx / n));
     correlation = static_cast<float>(ssxy / std::sqrt(ssxx * ssyy));
+}
+
+}  // namespace
+
+void LinFit(const float* x, const float* y, float& slope, float& intercept, float& correlation,
+            float& slopeError, float& interceptError, int count) {
+    if (count <= 0) return;
+    long double sx = 0.0L, sy = 0.0L, sxx = 0.0L, syy = 0.0L, sxy = 0.0L;
+    for (int i = 0; i < count; ++i) {
+        const long double xi = x[i];
+        const long double yi = y[i];
+        sx += xi;
+        sy += yi;
+        sxx += xi * xi;
+        syy += yi * yi;
+        sxy += xi * yi;
+    }
+    FitFromSums(sx, sy, sxx, syy, sxy, count, slope, intercept, correlation, slopeError, interceptError);
+}
+
+void LinFitAgainstIndex(const float* y, float& slope, float& intercept, float& correlation, float& slopeError,
+                        float& interceptError, int count) {
+    if (count <= 0) return;
+    // Sums of whole numbers below 2^64 are exact in extended precision, so the
+    // closed forms equal the running sums of LinFit bit for bit.
+    const long double n = count;
+    const long double sx = n * (n - 1.0L) / 2.0L;
+    const long double sxx = (n - 1.0L) * n * (2.0L * n - 1.0L) / 6.0L;
+    long double sy = 0.0L, syy = 0.0L, sxy = 0.0L;
+    for (int i = 0; i < count; ++i) {
+        const long double yi = y[i];
+        sy += yi;
+        syy += yi * yi;
+        sxy += static_cast<long double>(i) * yi;
+    }
+    FitFromSums(sx, sy, sxx, syy, sxy, count, slope, intercept, correlation, slopeError, interceptError);
 }

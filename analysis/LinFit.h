@@ -14,5 +14,8 @@
 /// two points, constant x or y) gives infinities or NaNs as they come out.
 void LinFit(const float* x, const float* y, float& slope, float& intercept, float& correlation,
             float& slopeError, float& interceptError, int count);
+/// LinFit with x[i] = i, the same results without reading x.
+void LinFitAgainstIndex(const float* y, float& slope, float& intercept, float& correlation, float& slopeError,
+                        float& interceptError, int count);
 
 #endif
