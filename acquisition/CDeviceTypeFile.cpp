@@ -2,6 +2,10 @@
 #include "CDeviceTypeFile.h"
 
 #include "DeviceKind.h"
+#include "RegularFile.h"
+
+#include <cerrno>
+#include <filesystem>
 
 namespace {
 struct KeyEntry {
@@ -29,13 +33,13 @@ int CDeviceTypeFile::KindOfLine(const std::string& line) {
 }
 
 CDeviceTypeFile::CDeviceTypeFile(int kind, bool rewrite) : m_kind(kind) {
-    if (!rewrite) m_file = std::fopen(m_fileName.c_str(), "rb");
+    if (!rewrite) m_file = OpenForReading();
     if (!m_file) {
         if (!Write(kind)) {
             m_kind = DEVICE_SIMULATOR;
             return;
         }
-        m_file = std::fopen(m_fileName.c_str(), "rb");
+        m_file = OpenForReading();
         if (!m_file) {
             m_kind = DEVICE_SIMULATOR;
             return;
@@ -44,11 +48,25 @@ CDeviceTypeFile::CDeviceTypeFile(int kind, bool rewrite) : m_kind(kind) {
     m_kind = KindOfLine(ReadFirstLine());
 }
 
+std::FILE* CDeviceTypeFile::OpenForReading() const {
+    Result<std::FILE*> f = OpenRegularFile(m_fileName);
+    if (!f) {
+        // A missing file is made; anything else is logged and left alone.
+        if (f.code() != ENOENT) (void)LogFailure("Device type file", f.status());
+        return nullptr;
+    }
+    return *f;
+}
+
 CDeviceTypeFile::~CDeviceTypeFile() {
     if (m_file) std::fclose(m_file);
 }
 
 bool CDeviceTypeFile::Write(int kind) {
+    // Never into a FIFO, a device or a folder of that name.
+    std::error_code ec;
+    const auto status = std::filesystem::status(m_fileName, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return false;
     std::FILE* f = std::fopen(m_fileName.c_str(), "wb");
     if (!f) return false;
     std::string text;
@@ -62,7 +80,8 @@ bool CDeviceTypeFile::Write(int kind) {
 std::string CDeviceTypeFile::ReadFirstLine() {
     std::string line;
     int c;
-    while ((c = std::fgetc(m_file)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    while (line.size() < kMaxLineBytes && (c = std::fgetc(m_file)) != EOF && c != '\n')
+        line.push_back(static_cast<char>(c));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }

@@ -15,9 +15,14 @@
 #include <string>
 
 /// Writes and reads back "dev.ini" in the working directory. The file stays
-/// open for reading until the object is destroyed. UI thread only.
+/// open for reading until the object is destroyed. Only a regular file is
+/// read or written (a FIFO or device of that name gives the simulator), and
+/// only its first kMaxLineBytes. UI thread only.
 class CDeviceTypeFile {
 public:
+    /// Most bytes read of the first line.
+    static constexpr size_t kMaxLineBytes = 4096;
+
     /// rewrite false: reads an existing file, creating it only when it cannot
     /// be opened; rewrite true: always writes the file for kind first. When
     /// the file cannot be created or read back the kind is DEVICE_SIMULATOR.
@@ -36,6 +41,8 @@ public:
 
 private:
     bool Write(int kind);
+    /// The file when it is a regular file; nullptr otherwise.
+    std::FILE* OpenForReading() const;
     std::string ReadFirstLine();
 
     std::string m_fileName = "dev.ini";

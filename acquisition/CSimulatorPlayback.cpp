@@ -2,7 +2,9 @@
 #include "CSimulatorPlayback.h"
 
 #include "OperatorInterface.h"
+#include "RegularFile.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -43,30 +45,26 @@ void CSimulatorPlayback::LoadFallback() {
 void CSimulatorPlayback::LoadText() {
     m_values.clear();
     if (!m_fileName.empty()) {
-        std::FILE* f = std::fopen(m_fileName.c_str(), "rb");
-        if (!f) {
+        // Only a plain file, read at most to its cap (a FIFO or a device never ends).
+        Result<std::string> text = ReadRegularFile(m_fileName, kMaxTextBytes);
+        if (!text) {
+            (void)LogFailure("Simulator", text.status());  // the box below is the operator's report
             Operator().MessageBox("File ERROR: " + m_fileName, MsgButtons::Ok);
         } else {
-            std::string line;
-            auto take = [&] {
+            size_t start = 0;
+            while (start < text->size()) {
+                size_t end = text->find('\n', start);
+                if (end == std::string::npos) end = text->size();
                 double v;
-                // An interval must move time forward: zero, negative and
-                // unparsable lines are skipped.
-                if (ParseLeadingNumber(line, v) && std::isfinite(v) && v > 0.0) {
+                // An interval must move time forward by a whole millisecond at
+                // least (the engine keeps whole milliseconds): zero, negative,
+                // shorter and unparsable lines are skipped.
+                if (ParseLeadingNumber(text->substr(start, end - start), v) && std::isfinite(v) && v >= 1.0) {
                     float fv = static_cast<float>(v);
                     if (std::isfinite(fv)) m_values.push_back(fv);
                 }
-                line.clear();
-            };
-            int c;
-            while ((c = std::fgetc(f)) != EOF) {
-                if (c == '\n')
-                    take();
-                else
-                    line.push_back(static_cast<char>(c));
+                start = end + 1;
             }
-            if (!line.empty()) take();
-            std::fclose(f);
         }
     }
     if (m_values.empty()) {
@@ -77,32 +75,26 @@ void CSimulatorPlayback::LoadText() {
 
 void CSimulatorPlayback::LoadBinary() {
     m_values.clear();
-    std::FILE* f = m_fileName.empty() ? nullptr : std::fopen(m_fileName.c_str(), "rb");
-    if (!f) {
+    if (m_fileName.empty()) {
         LoadFallback();
         return;
     }
-    std::vector<unsigned char> bytes;
-    unsigned char buf[65536];
-    size_t n;
-    bool tooLarge = false;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (bytes.size() + n > kMaxBinaryBytes) {
-            tooLarge = true;
-            break;
+    Result<std::string> read = ReadRegularFile(m_fileName, kMaxBinaryBytes);
+    if (!read) {
+        // A missing file falls back silently; one that is there but cannot be
+        // used (too large, a FIFO, a device) says so.
+        if (read.code() != ENOENT) {
+            (void)LogFailure("Simulator", read.status());
+            Operator().MessageBox(kFallbackMessage, MsgButtons::Ok, MsgIcon::Error);
         }
-        bytes.insert(bytes.end(), buf, buf + n);
-    }
-    std::fclose(f);
-    if (tooLarge) {
-        Operator().MessageBox(kFallbackMessage, MsgButtons::Ok, MsgIcon::Error);
         LoadFallback();
         return;
     }
+    const std::string& bytes = *read;
     m_values.reserve(bytes.size() / 4);
     for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        uint32_t bits = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
-                        uint32_t(bytes[i + 3]) << 24;
+        const auto byte = [&](size_t k) { return uint32_t(static_cast<unsigned char>(bytes[k])); };
+        uint32_t bits = byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24;
         float v;
         std::memcpy(&v, &bits, sizeof v);
         m_values.push_back(v);

@@ -3,8 +3,9 @@
 // The simulator uses two players: one replays the pulse wave of "klv.ppg"
 // (raw 32-bit little-endian floats) value by value through Next; the other
 // replays the R-R intervals of "nf" (one number per text line, '.' as the
-// decimal point) by elapsed time through TakeUntil. When a file is missing
-// or yields nothing usable, the player makes up a sine series instead
+// decimal point) by elapsed time through TakeUntil. Only regular files are
+// read, each up to its cap. When a file is missing, is no regular file, is
+// too large or yields nothing usable, the player makes up a sine series instead
 // (kFallbackCount values around 750), so the simulator always has data.
 #ifndef TAVIMO_ACQUISITION_CSIMULATORPLAYBACK_H
 #define TAVIMO_ACQUISITION_CSIMULATORPLAYBACK_H
@@ -18,6 +19,8 @@ class CSimulatorPlayback {
 public:
     /// Largest binary file taken (bytes); a larger one counts as missing.
     static constexpr size_t kMaxBinaryBytes = 64u * 1024u * 1024u;
+    /// Largest text file taken (bytes); a larger one counts as missing.
+    static constexpr size_t kMaxTextBytes = 16u * 1024u * 1024u;
     /// Number of values of the made-up series (two runs of 240).
     static constexpr size_t kFallbackCount = 480;
     static constexpr const char* kFallbackMessage = "Simulator File not found. (Random SIN + 0.1Hz SIN).";

@@ -2,14 +2,18 @@
 //
 // Test organization:
 //   RoundTrip.*  every device kind: exact bytes on disk, kind read back
-//   Reading.*    hand-edited and foreign files, rewrite false, failures
+//   Reading.*    hand-edited and foreign files, rewrite false, failures, FIFOs and devices
 #include "CDeviceTypeFile.h"
 #include "DeviceKind.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct KindCase {
@@ -79,6 +83,27 @@ TEST(CDeviceTypeFileReading, MissingFileIsCreatedWithoutRewrite) {
     CDeviceTypeFile file(DEVICE_SERIAL_PULSE, false);
     EXPECT_EQ(file.GetDeviceType(), DEVICE_SERIAL_PULSE);
     EXPECT_EQ(testenv::ReadFile("dev.ini"), "Device type = K5400\r\nHRV Code = 7FF");
+}
+
+// A FIFO or a device named "dev.ini" is neither read nor written: the kind is
+// the simulator at once, and the thing stays as it was.
+TEST(CDeviceTypeFileReading, FifoAndDevicesGiveTheSimulatorWithoutBlocking) {
+    for (const char* target : {"fifo", "/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(target);
+        std::remove("dev.ini");
+        if (std::string(target) == "fifo") {
+            ASSERT_EQ(mkfifo("dev.ini", 0600), 0);
+        } else {
+            ASSERT_EQ(symlink(target, "dev.ini"), 0);
+        }
+        for (bool rewrite : {false, true}) {
+            CDeviceTypeFile file(DEVICE_SERIAL_ECG, rewrite);
+            EXPECT_EQ(file.GetDeviceType(), DEVICE_SIMULATOR) << rewrite;
+        }
+        struct stat st{};
+        ASSERT_EQ(lstat("dev.ini", &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << "left in place";
+    }
 }
 
 TEST(CDeviceTypeFileReading, FileThatCannotBeCreatedGivesTheSimulator) {

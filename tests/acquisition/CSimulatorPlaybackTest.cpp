@@ -3,6 +3,7 @@
 // Test organization:
 //   Text.*      "nf": lines, skipped entries, locale, missing and empty files
 //   Binary.*    "klv.ppg": raw floats, trailing bytes, missing, empty, oversized
+//   Files.*     FIFOs and devices in place of either file
 //   Playback.*  Next and TakeUntil, including the wrap at the end of the list
 #include "CSimulatorPlayback.h"
 #include "ScriptedOperator.h"
@@ -11,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 namespace {
 std::string Floats(std::initializer_list<float> values) {
@@ -39,10 +43,11 @@ void ExpectFallback(const CSimulatorPlayback& p) {
 }  // namespace
 
 TEST(CSimulatorPlaybackText, ReadsOneValuePerLineSkippingUnusableOnes) {
-    ASSERT_TRUE(testenv::WriteFile("nf", "812\r\nword\r\n790\n0\n-5\n\n  801.25 ms\nnan\n1e400\n777"));
+    // Intervals under a whole millisecond would make thousands of beats a second.
+    ASSERT_TRUE(testenv::WriteFile("nf", "812\r\nword\r\n790\n0\n-5\n\n  801.25 ms\nnan\n1e400\n0.001\n0.999\n1\n777"));
     ScriptedOperator op;
     CSimulatorPlayback p(true, "nf");
-    EXPECT_EQ(p.GetValues(), (std::vector<float>{812.0f, 790.0f, 801.25f, 777.0f}));
+    EXPECT_EQ(p.GetValues(), (std::vector<float>{812.0f, 790.0f, 801.25f, 1.0f, 777.0f}));
     EXPECT_TRUE(op.boxes.empty());
 }
 
@@ -108,6 +113,34 @@ TEST(CSimulatorPlaybackBinary, OversizedFileIsRefused) {
     op.ExpectBox("Simulator File not found. (Random SIN + 0.1Hz SIN).");
     CSimulatorPlayback p(false, "klv.ppg");
     ExpectFallback(p);
+}
+
+// A FIFO without a writer, /dev/zero and /dev/urandom in a file's place are
+// refused at once (reading them would block or never end) and fall back.
+TEST(CSimulatorPlaybackFiles, FilesThatAreNoRegularFilesAreRefusedWithoutBlocking) {
+    for (const char* target : {"fifo", "/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(target);
+        for (const char* name : {"nf", "klv.ppg"}) {
+            std::remove(name);
+            if (std::strcmp(target, "fifo") == 0) {
+                ASSERT_EQ(mkfifo(name, 0600), 0);
+            } else {
+                ASSERT_EQ(symlink(target, name), 0);
+            }
+        }
+        ScriptedOperator op;
+        op.ExpectBox("File ERROR: nf");
+        op.ExpectBox("Simulator File not found. (Random SIN + 0.1Hz SIN).");
+        CSimulatorPlayback text(true, "nf");
+        ExpectFallback(text);
+        op.ExpectBox("Simulator File not found. (Random SIN + 0.1Hz SIN).");
+        CSimulatorPlayback binary(false, "klv.ppg");
+        ExpectFallback(binary);
+        EXPECT_EQ(op.PendingBoxes(), 0u);
+    }
+    const std::string log = testenv::ReadFile("Debug.log");
+    EXPECT_NE(log.find("Simulator: nf: not a regular file"), std::string::npos) << log;
+    EXPECT_NE(log.find("Simulator: klv.ppg: not a regular file"), std::string::npos) << log;
 }
 
 TEST(CSimulatorPlaybackPlayback, NextWrapsToTheFirstValue) {
