@@ -14,6 +14,10 @@
 #include <numbers>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 /// What depends only on the series length n and the rate: the Hann window
@@ -141,7 +145,14 @@ bool CHrvAnalysis::Periodogram(const std::vector<float>& y, int lengthSeconds, f
     const float rate = static_cast<float>(m_rate), length = static_cast<float>(lengthSeconds);
     const float* __restrict in = ordinates.data();
     float* __restrict out = m_power.data();
-    for (int k = 0; k < h; ++k) out[k] = in[k] / rate / length / windowMeanSquare;
+    int k = 0;
+#ifdef __SSE2__
+    // Four lines at a time; packed division rounds as the scalar one.
+    const __m128 r4 = _mm_set1_ps(rate), l4 = _mm_set1_ps(length), u4 = _mm_set1_ps(windowMeanSquare);
+    for (; k + 4 <= h; k += 4)
+        _mm_storeu_ps(out + k, _mm_div_ps(_mm_div_ps(_mm_div_ps(_mm_loadu_ps(in + k), r4), l4), u4));
+#endif
+    for (; k < h; ++k) out[k] = in[k] / rate / length / windowMeanSquare;
     m_frequency.assign(frequency.begin(), frequency.end());
     return true;
 }

@@ -3,6 +3,10 @@
 
 #include <cstddef>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 CRRResampler::CRRResampler(float rate) : m_rate(static_cast<int>(rate)) {}
 
 void CRRResampler::Resample(float startSeconds, const std::vector<float>& rr) {
@@ -27,14 +31,39 @@ void CRRResampler::Resample(float startSeconds, const std::vector<float>& rr) {
         if (next == t) break;  // the step no longer moves t
         t = next;
     }
-    m_values.resize(m_gridTimes.size());
+    // Per grid time: v = rr(i) + (t - b(i)) (rr(i+1) - rr(i)) / (b(i+1) - b(i)),
+    // or rr(i) itself when t is the beat time. The operands are gathered first
+    // and the divisions done afterwards, four at a time; the arithmetic is the
+    // same as written (x + -0 is x for every x).
+    const std::size_t count = m_gridTimes.size();
+    m_values.resize(count);
+    m_numerator.resize(count);
+    m_denominator.resize(count);
+    float* v = m_values.data();
+    float* num = m_numerator.data();
+    float* den = m_denominator.data();
     std::size_t i = 0;
     // Invariant: b(i) <= t, and t < b(i+1) unless t is the last beat time.
-    for (std::size_t g = 0; g < m_gridTimes.size(); ++g) {
+    for (std::size_t g = 0; g < count; ++g) {
         const float t = m_gridTimes[g];
+        // Mostly one step or none: taken without a branch, the rare rest in the loop.
+        i += static_cast<std::size_t>(i + 1 < n && b[i + 1] <= t);
         while (i + 1 < n && b[i + 1] <= t) ++i;
-        m_values[g] = t == b[i] ? rr[i] : rr[i] + (t - b[i]) * (rr[i + 1] - rr[i]) / (b[i + 1] - b[i]);
+        v[g] = rr[i];
+        if (t == b[i]) {
+            num[g] = -0.0f;
+            den[g] = 1.0f;
+        } else {
+            num[g] = (t - b[i]) * (rr[i + 1] - rr[i]);
+            den[g] = b[i + 1] - b[i];
+        }
     }
+    std::size_t g = 0;
+#ifdef __SSE2__
+    for (; g + 4 <= count; g += 4)
+        _mm_storeu_ps(v + g, _mm_add_ps(_mm_loadu_ps(v + g), _mm_div_ps(_mm_loadu_ps(num + g), _mm_loadu_ps(den + g))));
+#endif
+    for (; g < count; ++g) v[g] = v[g] + num[g] / den[g];
 }
 
 int CRRResampler::GetDurationSeconds() const {

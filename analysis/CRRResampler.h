@@ -32,6 +32,8 @@ private:
     std::vector<float> m_values;     ///< ms
     std::vector<float> m_beatTimes;  ///< s
     std::vector<float> m_gridTimes;  ///< s
+    std::vector<float> m_numerator;    ///< working operands of the interpolation
+    std::vector<float> m_denominator;
     int m_rate;                      ///< samples per second
 };
 
