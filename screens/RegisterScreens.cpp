@@ -8,6 +8,7 @@
 #include "CWndBreathing.h"
 #include "CWndOptions.h"
 #include "CWndPatient.h"
+#include "CWndSelectResults.h"
 #include "CWndSelectTest.h"
 #include "CWndStandingTest.h"
 #include "CWndTutorial.h"
@@ -18,6 +19,7 @@ void RegisterScreens(CDlgMain& dlg) {
     dlg.SetScreen(OBJ_OPTIONS, std::make_unique<CWndOptions>());
     dlg.SetScreen(OBJ_PATIENT, std::make_unique<CWndPatient>());
     dlg.SetScreen(OBJ_SELECT_TEST, std::make_unique<CWndSelectTest>());
+    dlg.SetScreen(OBJ_SELECT_RESULTS, std::make_unique<CWndSelectResults>());
     dlg.SetScreen(OBJ_TUTORIAL, std::make_unique<CWndTutorial>());
     dlg.SetScreen(OBJ_BASELINE, std::make_unique<CWndBaseline>());
     dlg.SetScreen(OBJ_BREATHING, std::make_unique<CWndBreathing>());
