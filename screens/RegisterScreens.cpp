@@ -6,6 +6,7 @@
 #include "CDlgMain.h"
 #include "CWndBaseline.h"
 #include "CWndBreathing.h"
+#include "CWndEditTestData.h"
 #include "CWndOptions.h"
 #include "CWndPatient.h"
 #include "CWndSelectResults.h"
@@ -20,6 +21,7 @@ void RegisterScreens(CDlgMain& dlg) {
     dlg.SetScreen(OBJ_PATIENT, std::make_unique<CWndPatient>());
     dlg.SetScreen(OBJ_SELECT_TEST, std::make_unique<CWndSelectTest>());
     dlg.SetScreen(OBJ_SELECT_RESULTS, std::make_unique<CWndSelectResults>());
+    dlg.SetScreen(OBJ_EDIT_DATA, std::make_unique<CWndEditTestData>());
     dlg.SetScreen(OBJ_TUTORIAL, std::make_unique<CWndTutorial>());
     dlg.SetScreen(OBJ_BASELINE, std::make_unique<CWndBaseline>());
     dlg.SetScreen(OBJ_BREATHING, std::make_unique<CWndBreathing>());

@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 using screentest::Centre;
