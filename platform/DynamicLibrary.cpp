@@ -9,6 +9,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include <atomic>
+
+namespace {
+std::atomic<uint64_t> g_loads{0};
+}  // namespace
+
+uint64_t DynamicLibrary::LoadCount() { return g_loads.load(); }
+
 DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
     : m_handle(other.m_handle), m_path(std::move(other.m_path)), m_lastError(std::move(other.m_lastError)) {
     other.m_handle = nullptr;
@@ -61,6 +69,7 @@ Status DynamicLibrary::Load(const std::string& windowsName) {
         return Status::Failure(kLoadFailed, m_lastError);
     }
     // An absolute path: the loader does no search for the library itself.
+    ++g_loads;
     dlerror();
     m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {

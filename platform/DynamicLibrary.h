@@ -10,6 +10,7 @@
 
 #include "Status.h"
 
+#include <cstdint>
 #include <string>
 
 class DynamicLibrary {
@@ -41,6 +42,9 @@ public:
     Fn Function(const char* name) const { return reinterpret_cast<Fn>(Symbol(name)); }
 
     const std::string& LastError() const { return m_lastError; }
+
+    /// Libraries this process has tried to load so far (tests count the loads of a step).
+    static uint64_t LoadCount();
 
     /// Absolute path of the loaded library ("" when none).
     const std::string& Path() const { return m_path; }

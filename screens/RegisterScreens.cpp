@@ -13,6 +13,9 @@
 #include "CWndSelectTest.h"
 #include "CWndStandingTest.h"
 #include "CWndTutorial.h"
+#include "CWndViewResultBrth.h"
+#include "CWndViewResultBsl.h"
+#include "CWndViewResultStnd.h"
 
 #include <memory>
 
@@ -22,6 +25,9 @@ void RegisterScreens(CDlgMain& dlg) {
     dlg.SetScreen(OBJ_SELECT_TEST, std::make_unique<CWndSelectTest>());
     dlg.SetScreen(OBJ_SELECT_RESULTS, std::make_unique<CWndSelectResults>());
     dlg.SetScreen(OBJ_EDIT_DATA, std::make_unique<CWndEditTestData>());
+    dlg.SetScreen(OBJ_RESULT_BSL, std::make_unique<CWndViewResultBsl>());
+    dlg.SetScreen(OBJ_RESULT_BRTH, std::make_unique<CWndViewResultBrth>());
+    dlg.SetScreen(OBJ_RESULT_STND, std::make_unique<CWndViewResultStnd>());
     dlg.SetScreen(OBJ_TUTORIAL, std::make_unique<CWndTutorial>());
     dlg.SetScreen(OBJ_BASELINE, std::make_unique<CWndBaseline>());
     dlg.SetScreen(OBJ_BREATHING, std::make_unique<CWndBreathing>());

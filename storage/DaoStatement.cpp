@@ -6,9 +6,18 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
+namespace {
+std::atomic<uint64_t> g_prepared{0};
+}  // namespace
+
+uint64_t DaoStatement::PreparedCount() { return g_prepared.load(); }
+
 DaoStatement::DaoStatement(const DaoDatabase& db, const std::string& sql, const std::vector<DaoValue>& params)
     : m_db(db) {
     if (!db.IsOpen()) throw DaoException("Object invalid or no longer set.");
+    ++g_prepared;
     int rc = sqlite3_prepare_v2(db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK) db.ThrowLastError(rc);
     int n = 1;

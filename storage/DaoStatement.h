@@ -8,6 +8,7 @@
 
 #include "DaoValue.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     /// Runs to the next row: true when a row is there, false when done.
     bool Step();
     sqlite3_stmt* Handle() const { return m_stmt; }
+    /// Statements prepared by this process so far (tests count the SQL of a step).
+    static uint64_t PreparedCount();
 
 private:
     const DaoDatabase& m_db;

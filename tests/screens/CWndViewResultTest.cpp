@@ -1,0 +1,200 @@
+// Tests for the three result views on the real main window.
+//
+// Test organization:
+//   Resting.*    cells with the client's norms, non-finite values, nothing
+//                read or loaded while composing
+//   Breathing.*  the breathing part of the pair, whichever id names it
+//   Standing.*   both parts analysed, the "No data." tab
+#include "CDataSource.h"
+#include "CWndViewResultBrth.h"
+#include "CWndViewResultBsl.h"
+#include "CWndViewResultStnd.h"
+#include "DaoStatement.h"
+#include "DynamicLibrary.h"
+#include "MainWindowHarness.h"
+#include "TblClient.h"
+#include "TblData.h"
+#include "TblInfo.h"
+#include "TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+namespace {
+
+constexpr Point kNavResult{600, 298};
+constexpr int kRate = 250;
+
+/// R-R intervals (ms) of seconds of recording: a mean of meanMs with a
+/// breathing swing at breathHz and a slower one.
+std::vector<int16_t> Series(int seconds, double meanMs, double breathHz, double swingMs) {
+    std::vector<int16_t> rr;
+    double t = 0;
+    while (t < seconds * 1000.0) {
+        const double v = meanMs + swingMs * std::sin(2 * M_PI * breathHz * t / 1000.0) +
+                         0.4 * swingMs * std::sin(2 * M_PI * 0.09 * t / 1000.0);
+        rr.push_back(static_cast<int16_t>(std::lround(v)));
+        t += rr.back();
+    }
+    return rr;
+}
+
+struct Part {
+    int testType, partType;
+    OleDateTime date;
+    std::vector<int16_t> rr;
+};
+
+std::vector<int> Prepare(const std::vector<Part>& parts) {
+    std::vector<int> ids;
+    MainWindowHarness::PrepareDatabase([&](CHrvDatabase& db) {
+        ClientRecord c;
+        c.FirstName = "Jean";
+        c.LastName = "Moreau";
+        c.Alias = "jm";
+        c.Sex = 0;
+        c.Birthday = OleDateTime(1980, 6, 1, 0, 0, 0);
+        const int client = TblClient(&db).Add(c);
+        TblInfo info(&db);
+        InfoRecord rec;
+        ASSERT_TRUE(info.Read(rec));
+        rec.Version = DB_VERSION_CURRENT;
+        rec.LastClientID = client;
+        rec.Options.Flags |= OPT_SELECT_LAST_CLIENT;
+        ASSERT_TRUE(info.Write(rec));
+        for (const Part& p : parts) {
+            std::vector<int32_t> beats;
+            int64_t at = 10;
+            for (int16_t v : p.rr) beats.push_back(static_cast<int32_t>(at += v * kRate / 1000));
+            TestRecord t;
+            t.ClientID = client;
+            t.TestType = p.testType;
+            t.PartType = p.partType;
+            t.DeviceType = 5;
+            t.SampleRate = kRate;
+            t.Time = 300;
+            t.DateCreate = p.date;
+            ids.push_back(TblData(&db).Add(t, &p.rr, nullptr, &beats));
+        }
+    });
+    return ids;
+}
+
+void OpenResult(MainWindowHarness& h, int protocol, int selected, int second) {
+    h.App().SelectProtocol(protocol);
+    h.App().SetSelectedDataId(selected);
+    (void)h.App().SetSecondDataId(second);
+    h.Click(kNavResult.x, kNavResult.y);
+    ASSERT_EQ(h.Dlg().GetScreen(), SCREEN_RESULT);
+}
+
+std::vector<std::string> Texts(const CWndViewResult& v) {
+    std::vector<std::string> out;
+    for (const auto& c : v.Cells()) out.push_back(c.text);
+    return out;
+}
+
+}  // namespace
+
+TEST(ResultViews, RestingCellsWithNormsAndNothingReadWhileComposing) {
+    const auto ids = Prepare({{0, 0, OleDateTime(2026, 6, 1, 9, 0, 0), Series(300, 850, 0.25, 40)}});
+    MainWindowHarness h;
+    h.Env().Set("TAVIMO_DRIVER_DIR", std::string(TAVIMO_BINARY_DIR) + "/app");  // the program's norm library
+    ASSERT_TRUE(h.Start());
+    OpenResult(h, PROTOCOL_RESTING, ids[0], 0);
+    auto* view = h.Dlg().ScreenAs<CWndViewResultBsl>(OBJ_RESULT_BSL);
+    ASSERT_EQ(h.App().GetMode(), MODE_RESULT_BASELINE);
+    const auto texts = Texts(*view);
+    ASSERT_FALSE(texts.empty());
+    const std::regex norm(R"(\(-?\d+\.\d--?\d+\.\d\))");
+    int normCells = 0, dashes = 0;
+    for (const auto& t : texts) {
+        EXPECT_EQ(t.find("inf"), std::string::npos) << t;
+        EXPECT_EQ(t.find("nan"), std::string::npos) << t;
+        if (std::regex_match(t, norm)) ++normCells;
+        if (t == "---") ++dashes;
+    }
+    EXPECT_EQ(normCells, 8);  // mean HR, SDNN, RMSSD, TP, VLF, LF, HF, LF/HF
+    EXPECT_EQ(dashes, 3);     // mean RR, LF n.u., HF n.u.
+    const float hr = h.App().Primary().GetHrvResults().meanHeartRate;
+    EXPECT_EQ(texts[0], FormatText("%3.1f", static_cast<double>(hr)));
+    h.SaveShot("result-resting");
+
+    const uint64_t sql = DaoStatement::PreparedCount(), loads = DynamicLibrary::LoadCount();
+    for (int i = 0; i < 3; ++i) {
+        h.Dlg().PaintScreen();
+        h.Pump();
+    }
+    EXPECT_EQ(DaoStatement::PreparedCount(), sql);
+    EXPECT_EQ(DynamicLibrary::LoadCount(), loads);
+}
+
+TEST(ResultViews, RestingFlatSeriesShowsNoInfinityAndEmptyLogarithms) {
+    const auto ids = Prepare({{0, 0, OleDateTime(2026, 6, 1, 9, 0, 0), std::vector<int16_t>(400, 800)}});
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    OpenResult(h, PROTOCOL_RESTING, ids[0], 0);
+    auto* view = h.Dlg().ScreenAs<CWndViewResultBsl>(OBJ_RESULT_BSL);
+    const auto texts = Texts(*view);
+    ASSERT_FALSE(texts.empty());
+    for (const auto& t : texts) {
+        EXPECT_EQ(t.find("inf"), std::string::npos) << t;
+        EXPECT_EQ(t.find("nan"), std::string::npos) << t;
+    }
+    // Without norms every norm cell is "---"; no logarithm of a power of 0.
+    int dashes = 0;
+    for (const auto& t : texts) dashes += t == "---";
+    EXPECT_GE(dashes, 11);
+    EXPECT_EQ(texts.size(), 22u);  // a value and a norm cell per row, no ln cell
+}
+
+TEST(ResultViews, BreathingShowsTheBreathingPartWhicheverIdNamesIt) {
+    const OleDateTime base(2026, 6, 2, 9, 0, 0), test(2026, 6, 2, 9, 6, 0);
+    const auto ids = Prepare({{1, 0, base, Series(300, 850, 0.25, 30)}, {1, 1, test, Series(60, 800, 0.1, 120)}});
+    float ei[2] = {};
+    for (int way = 0; way < 2; ++way) {
+        MainWindowHarness h;
+        ASSERT_TRUE(h.Start());
+        // From the stored sessions: (baseline, breathing); from the trend or after a recording: (breathing, 0).
+        if (way == 0) OpenResult(h, PROTOCOL_BREATHING, ids[0], ids[1]);
+        else OpenResult(h, PROTOCOL_BREATHING, ids[1], 0);
+        ASSERT_EQ(h.App().GetMode(), MODE_RESULT_BREATHING);
+        auto* view = h.Dlg().ScreenAs<CWndViewResultBrth>(OBJ_RESULT_BRTH);
+        EXPECT_EQ(view->ShownDataId(), ids[1]);
+        ei[way] = view->Figures().eiRatio;
+        EXPECT_GT(ei[way], 1.0f);
+        if (way == 0) h.SaveShot("result-breathing");
+        h.Close();
+    }
+    EXPECT_EQ(ei[0], ei[1]);
+}
+
+TEST(ResultViews, StandingAnalysesBothPartsAndTheTabNeedsTheSecondPart) {
+    const OleDateTime base(2026, 6, 3, 9, 0, 0), test(2026, 6, 3, 9, 6, 0);
+    const auto ids = Prepare({{2, 0, base, Series(300, 900, 0.25, 30)}, {2, 1, test, Series(120, 700, 0.25, 20)}});
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    OpenResult(h, PROTOCOL_ORTHOSTATIC, ids[0], 0);
+    ASSERT_EQ(h.App().GetMode(), MODE_RESULT_BASELINE);
+    auto* standing = h.Dlg().ScreenAs<CWndViewResultStnd>(OBJ_RESULT_STND);
+    const Rect tab = standing->StandingTab();
+    h.Op().ExpectBox("No data.");
+    h.Click((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    EXPECT_EQ(h.App().GetMode(), MODE_RESULT_BASELINE);
+
+    (void)h.App().SetSecondDataId(ids[1]);
+    h.Click((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    ASSERT_EQ(h.App().GetMode(), MODE_RESULT_STANDING);
+    EXPECT_GE(standing->TotalSeconds(), 400);
+    EXPECT_GT(standing->Figures().highestHeartRate, standing->Figures().lowestHeartRate);
+    EXPECT_EQ(Texts(*standing).size(), 14u);
+    h.SaveShot("result-standing");
+    // Back to the resting part.
+    auto* resting = h.Dlg().ScreenAs<CWndViewResultBsl>(OBJ_RESULT_BSL);
+    const Rect rt = resting->RestingTab();
+    h.Click((rt.left + rt.right) / 2, (rt.top + rt.bottom) / 2);
+    EXPECT_EQ(h.App().GetMode(), MODE_RESULT_BASELINE);
+}
