@@ -4,6 +4,9 @@
 #include "RegisterScreens.h"
 
 #include "CDlgMain.h"
+#include "CExportImport.h"
+#include "CHrvApp.h"
+#include "ExportDialogs.h"
 #include "CWndBaseline.h"
 #include "CWndBreathing.h"
 #include "CWndEditTestData.h"
@@ -19,7 +22,34 @@
 
 #include <memory>
 
+namespace {
+
+/// The exchange and export commands behind the screens' Send, Receive and
+/// Export buttons, each on an object made for the command.
+void WireCommands() {
+    CWndPatient::SetExchange({[](const std::vector<int32_t>& clientIds) {
+                                  CExportImport(&TheApp().Database()).ExportClients(clientIds);
+                              },
+                              [] { CExportImport(&TheApp().Database()).Import(); }});
+    CWndSelectResults::SetActions({[](int32_t clientId, const std::vector<int32_t>& dataIds) {
+                                       CExportImport(&TheApp().Database()).ExportClient(clientId, dataIds, true);
+                                   },
+                                   [](int32_t dataId) {
+                                       CHrvApp& app = TheApp();
+                                       ClientSelectorOf<CHrvApp> clients(app);
+                                       RunExportTestDialog(dataId, clients, app.Primary(), app.GetMainWnd());
+                                   },
+                                   [] {
+                                       CHrvApp& app = TheApp();
+                                       ClientSelectorOf<CHrvApp> clients(app);
+                                       RunExportResultsDialog(clients, app.Primary(), app.GetMainWnd());
+                                   }});
+}
+
+}  // namespace
+
 void RegisterScreens(CDlgMain& dlg) {
+    WireCommands();
     dlg.SetScreen(OBJ_OPTIONS, std::make_unique<CWndOptions>());
     dlg.SetScreen(OBJ_PATIENT, std::make_unique<CWndPatient>());
     dlg.SetScreen(OBJ_SELECT_TEST, std::make_unique<CWndSelectTest>());

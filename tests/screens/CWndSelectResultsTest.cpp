@@ -246,14 +246,14 @@ TEST(SessionsScreen, CommentSavedWithoutTouchingTheArrays) {
 
 TEST(SessionsScreen, ButtonsReachTheirActions) {
     const auto ids = Prepare({{0, 0, 5, OleDateTime(2026, 4, 1, 10, 0, 0)}, {0, 0, 5, OleDateTime(2026, 4, 2, 10, 0, 0)}});
-    std::vector<std::string> calls;
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    std::vector<std::string> calls;  // over the program's own commands
     CWndSelectResults::SetActions({[&](int32_t client, const std::vector<int32_t>& data) {
                                        calls.push_back("send " + std::to_string(client) + " " + std::to_string(data.size()));
                                    },
                                    [&](int32_t data) { calls.push_back("export " + std::to_string(data)); },
                                    [&] { calls.push_back("statistics"); }});
-    MainWindowHarness h;
-    ASSERT_TRUE(h.Start());
     OpenSessions(h, PROTOCOL_RESTING);
     ClickButton(h, CWndSelectResults::kExport);  // disabled: no test selected
     EXPECT_TRUE(calls.empty());
