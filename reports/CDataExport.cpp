@@ -48,6 +48,10 @@ bool CDataExport::WriteItem(const std::vector<uint8_t>& bytes, bool truncate) {
         return false;
     }
     m_byteCount += static_cast<uint32_t>(bytes.size());
+    if (m_tee) {
+        if (truncate) m_tee->Reset();
+        m_tee->Append(bytes.data(), bytes.size());
+    }
     return true;
 }
 

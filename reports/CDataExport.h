@@ -16,6 +16,7 @@
 #include "ExchangeDecoder.h"
 #include "ExchangeFormat.h"
 #include "OleDateTime.h"
+#include "StreamPacker.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,10 @@ public:
     /// record, else "Data format error." is shown.
     bool ReadTest(ExchangeTest& out, bool alreadyOpen);
 
+    /// Every byte written from now on is also appended to tee (made anew with
+    /// the file on a truncating write); nullptr: none. Not owned.
+    void SetTee(StreamPacker* tee) { m_tee = tee; }
+
     uint32_t GetByteCount() const { return m_byteCount; }
     void ResetByteCount() { m_byteCount = 0; }
 
@@ -64,6 +69,7 @@ private:
     uint32_t m_byteCount = 0;
     std::vector<uint8_t> m_readBuffer;
     std::unique_ptr<ExchangeDecoder> m_reader;
+    StreamPacker* m_tee = nullptr;
 };
 
 #endif

@@ -150,6 +150,7 @@ std::string CurrentDir() {
 
 CExportImport::CExportImport(DaoDatabase* db) : m_db(db), m_savedDir(CurrentDir()), m_freeSpace(StatvfsFreeBytes) {
     m_stream.SetFileName(kStreamFile);
+    m_stream.SetTee(&m_packer);
 }
 
 CExportImport::~CExportImport() {
@@ -343,10 +344,8 @@ bool CExportImport::CloseVolume(bool endClient, bool final) {
         m_failed = true;
         return false;
     }
-    std::vector<uint8_t> stream, packed;
-    Status s = workingfile::ReadAll(kStreamFile, UINT32_MAX, stream);
-    if (s.ok()) s = volumepacker::Pack(stream.data(), stream.size(), packed);
-    stream = std::vector<uint8_t>();
+    std::vector<uint8_t> packed;
+    Status s = m_packer.Finish(packed);
     const size_t slash = m_targetPath.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : m_targetPath.substr(0, slash + 1);
     if (s.ok() && m_freeSpace(folder) < packed.size())

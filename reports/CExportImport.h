@@ -34,6 +34,7 @@
 #include "CDataExport.h"
 #include "ClientRecord.h"
 #include "ExchangeFormat.h"
+#include "StreamPacker.h"
 #include "TblData.h"
 #include "TestRecord.h"
 
@@ -113,6 +114,7 @@ private:
     void FormatError();
 
     DaoDatabase* m_db;
+    StreamPacker m_packer;  // packs the volume while it is written
     CDataExport m_stream;
     std::string m_savedDir;
     std::string m_targetPath;

@@ -18,9 +18,20 @@
 
 namespace volumepacker {
 
-/// One zlib stream of src (default level), built from pieces in parallel.
-Status Deflate(const uint8_t* src, size_t size, std::vector<uint8_t>& out);
-/// The container bytes of src: header, then Deflate's stream.
+/// Size of the pieces deflated apart (the last one may be shorter or empty).
+constexpr size_t kPieceBytes = size_t(1) << 20;
+
+/// Raw deflate of one piece at the default level, with the (up to) 32 KiB at
+/// the end of before[0, beforeSize) as dictionary; the last piece finishes the
+/// stream, the others end with a sync flush.
+bool DeflatePiece(const uint8_t* before, size_t beforeSize, const uint8_t* data, size_t size, bool last,
+                  std::vector<uint8_t>& out);
+/// The container: header for size bytes, zlib header, the pieces, adler.
+void BuildContainer(const std::vector<std::vector<uint8_t>>& pieces, uint32_t adler, size_t size,
+                    std::vector<uint8_t>& container);
+/// zlib's adler32 over any size (start with 1).
+uint32_t Adler32(uint32_t adler, const uint8_t* data, size_t size);
+/// The container bytes of src, its pieces deflated on every core.
 Status Pack(const uint8_t* src, size_t size, std::vector<uint8_t>& container);
 /// Reads the file at inPath (no link followed) and writes its container to
 /// outPath. The container's size in *packedBytes when given.

@@ -5,6 +5,7 @@ list(APPEND REPORTS_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeDecoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkingFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VolumePacker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StreamPacker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CDataExport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CExportImport.cpp
 )

@@ -14,6 +14,7 @@
 #include "ExchangeEncoder.h"
 #include "ScriptedOperator.h"
 #include "TestEnv.h"
+#include "StreamPacker.h"
 #include "VolumePacker.h"
 #include "Windows1252.h"
 
@@ -348,5 +349,12 @@ TEST(Packer, PiecesJoinIntoOneStreamThatInflates) {
         if (n > 1000) {
             EXPECT_LT(container.size(), n / 2);  // the dictionaries carry across pieces
         }
+        // Appended in uneven parts while written, the same bytes.
+        StreamPacker stream;
+        for (size_t at = 0, step = 1; at < n; at += step, step = step * 7 % 300007 + 1)
+            stream.Append(text.data() + at, std::min(step, n - at));
+        std::vector<uint8_t> streamed;
+        ASSERT_TRUE(stream.Finish(streamed).ok()) << n;
+        EXPECT_TRUE(streamed == container) << n;
     }
 }
