@@ -294,12 +294,9 @@ void CDlgMain::PaintScreen() {
     UpdateCaption(0, "");
     if (m_compositions == 1) PreloadBitmaps();
     const int mode = TheApp().GetMode();
-    if (m_screen == SCREEN_RESULT || m_screen == SCREEN_EDIT_DATA) {
+    // Screens drawing on the window repaint what they hold; nothing is recomputed here.
+    if (m_screen == SCREEN_RESULT || m_screen == SCREEN_EDIT_DATA || m_screen == SCREEN_SUMMARY)
         if (CScreenTab* s = ScreenFor(m_screen, mode)) s->RedrawGraphs();
-    } else if (m_screen == SCREEN_SUMMARY) {
-        // The trend summary is refilled at every composition.
-        if (CScreenTab* s = Screen(OBJ_SUMMARY)) s->StartTab();
-    }
 }
 
 void CDlgMain::ComposeScreen(DeviceContext& bb) {

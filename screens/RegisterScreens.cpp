@@ -19,6 +19,7 @@
 #include "CWndViewResultBrth.h"
 #include "CWndViewResultBsl.h"
 #include "CWndViewResultStnd.h"
+#include "CWndViewSummary.h"
 
 #include <memory>
 
@@ -62,4 +63,5 @@ void RegisterScreens(CDlgMain& dlg) {
     dlg.SetScreen(OBJ_BASELINE, std::make_unique<CWndBaseline>());
     dlg.SetScreen(OBJ_BREATHING, std::make_unique<CWndBreathing>());
     dlg.SetScreen(OBJ_STANDING, std::make_unique<CWndStandingTest>());
+    dlg.SetScreen(OBJ_SUMMARY, std::make_unique<CWndViewSummary>());
 }
