@@ -252,7 +252,6 @@ void CWndViewSummary::Refresh() {
     if (!m_dlg) return;
     ComputeChart();
     RedrawGraphs();
-    DrawButtonsOnWindow();
 }
 
 void CWndViewSummary::RedrawGraphs() {
@@ -262,15 +261,23 @@ void CWndViewSummary::RedrawGraphs() {
 }
 
 void CWndViewSummary::DrawChart(DeviceContext& dc) const {
-    // The screen's background under the chart and the dates, then the chart's own.
+    // The screen's background under the chart and as far as the upright dates
+    // reach (they are longer than the strip is high), then the chart's own;
+    // the buttons go over the dates' ends.
     const QImage& screen = m_dlg->Bitmap(272);
-    const Rect area{m_labels.left, m_chart.top, m_strip.right, m_strip.bottom};
+    const Rect& work = kSkinLayout[LAYOUT_WORK_AREA];
+    const Rect area{m_labels.left, m_chart.top, std::min(work.right, m_strip.right + kStep),
+                    kSkinLayout[LAYOUT_BUTTON_BAR].bottom};
     dc.BitBlt(area.left, area.top, area.Width(), area.Height(), screen, area.left - m_origin.x,
               area.top - m_origin.y, RasterOp::SrcCopy);
     if (!m_background.isNull())
         dc.BitBlt(m_labels.left, m_labels.top, m_background.width(), m_background.height(), m_background, 0, 0,
                   RasterOp::SrcCopy);
-    if (m_tests.empty()) return;
+    if (!m_tests.empty()) DrawPage(dc);
+    for (int b = 0; b < kButtonCount; ++b) DrawButton(dc, static_cast<Button>(b), 0, 0);
+}
+
+void CWndViewSummary::DrawPage(DeviceContext& dc) const {
     DrawAxes(dc);
     CSkinBitmapSet& skin = TheApp().Skin();
     dc.SaveState();

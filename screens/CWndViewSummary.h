@@ -98,6 +98,8 @@ private:
     void ComputeChart();
     void Refresh();
     void DrawChart(DeviceContext& dc) const;
+    /// Axis labels, markers and dates of the page.
+    void DrawPage(DeviceContext& dc) const;
     void DrawAxes(DeviceContext& dc) const;
     void DrawButton(DeviceContext& dc, Button b, int dx, int dy) const;
     void DrawButtonsOnWindow() const;
