@@ -166,7 +166,7 @@ TEST(Switch, CreateTabInOrderThenEachSwitchInItsOrder) {
          {"Breathing::StopTab", "Breathing::StopTab", "Breathing::CloseTab", "ResultBsl::OpenTab",
           "ResultBsl::OnPaintTab", "ResultBsl::RedrawGraphs", "ResultBsl::StartTab"}},
         {SCREEN_SUMMARY, MODE_SUMMARY,
-         {"ResultBsl::CloseTab", "Summary::OpenTab", "Summary::OnPaintTab", "Summary::StartTab",
+         {"ResultBsl::CloseTab", "Summary::OpenTab", "Summary::OnPaintTab", "Summary::RedrawGraphs",
           "Summary::StartTab"}},
         {SCREEN_HOME, MODE_HOME, {"Summary::CloseTab"}},
     };
