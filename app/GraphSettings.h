@@ -72,4 +72,7 @@ struct GraphSettings {
 /// 6 px high, bold. False (font unchanged) for a null pointer.
 bool GetGraphFont(FontSpec* font);
 
+/// Puts title into s.Title (cut to fit, NUL-terminated, the rest cleared).
+void SetGraphTitle(GraphSettings& s, const char* title);
+
 #endif

@@ -62,8 +62,7 @@ GraphSettings CWndViewResult::InitGraphSettings(int kind) const {
         s.ValueMax = 140;
         s.WindowSeconds = m_dlg ? m_dlg->GetViewedTestLength() : 0;
         s.ValueDivisions = 4;
-        const char title[] = "Heart Rate (beats/min): ";
-        std::copy(title, title + sizeof(title), s.Title.begin());
+        SetGraphTitle(s, "Heart Rate (beats/min): ");
         s.ShowTimeLabels = s.ShowValueLabels = true;
         break;
     }

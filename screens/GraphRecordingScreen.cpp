@@ -33,11 +33,6 @@ void GraphRecordingScreen::InitCommonSettings(GraphSettings& s) {
     s.FontsValid = GetGraphFont(&s.LabelFont) && valueFont;
 }
 
-void GraphRecordingScreen::SetTitle(GraphSettings& s, const char* title) {
-    s.Title.fill('\0');
-    std::strncpy(s.Title.data(), title, s.Title.size() - 1);
-}
-
 void GraphRecordingScreen::InitRateSettings(GraphSettings& s, int windowSeconds) {
     s.TraceColor = 0x45558F;
     s.WindowSeconds = windowSeconds;
@@ -45,7 +40,7 @@ void GraphRecordingScreen::InitRateSettings(GraphSettings& s, int windowSeconds)
     s.TimerId = IDT_GRAPH_RATE;
     s.ValueMin = 40;
     s.ValueMax = 140;
-    SetTitle(s, "Heart Rate (beats/min): ");
+    SetGraphTitle(s, "Heart Rate (beats/min): ");
 }
 
 void GraphRecordingScreen::InitSignalSettings(GraphSettings& s) {
@@ -59,7 +54,7 @@ void GraphRecordingScreen::InitSignalSettings(GraphSettings& s) {
 void GraphRecordingScreen::SetSignalRange(GraphSettings& s, float min, float max, const char* title) {
     s.ValueMin = min;
     s.ValueMax = max;
-    SetTitle(s, title);
+    SetGraphTitle(s, title);
 }
 
 void GraphRecordingScreen::CreateTab(CDlgMain* dlg) {

@@ -40,7 +40,6 @@ public:
 
     /// Fills what both screens set in a graph's record.
     static void InitCommonSettings(GraphSettings& s);
-    static void SetTitle(GraphSettings& s, const char* title);
     /// The heart-rate graph's record over windowSeconds (40 to 140 per minute).
     static void InitRateSettings(GraphSettings& s, int windowSeconds);
     /// The signal graph's record (10 s, rescaled to what it shows).
