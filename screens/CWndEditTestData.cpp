@@ -9,21 +9,16 @@
 #include "GraphSettings.h"
 #include "Resources.h"
 
-#include <cstring>
 
 namespace {
 
-// Normal and pressed bitmaps of Save, Insert, Remove, Reset, Search, next,
-// previous; Save's disabled look is 196.
-constexpr int kNormal[7] = {161, 290, 293, 144, 288, 280, 282};
-constexpr int kPressed[7] = {162, 296, 291, 143, 294, 283, 285};
-constexpr int kSaveDisabled = 196;
+// Skin slots, normal and pressed, of Save, Insert, Remove, Reset, Search,
+// next, previous (bitmaps 161/162, 290/296, 293/291, 144/143, 288/294,
+// 280/283, 282/285); Save's disabled look is slot 20 (bitmap 196).
+constexpr int kNormal[7] = {18, 66, 72, 9, 69, 63, 60};
+constexpr int kPressed[7] = {19, 67, 73, 10, 70, 64, 61};
+constexpr int kSaveDisabled = 20;
 constexpr int kPick = 16;  // the pick cursor's tip, px right of and below its hot spot
-
-void SetTitle(GraphSettings& s, const char* title) {
-    s.Title.fill('\0');
-    std::strncpy(s.Title.data(), title, s.Title.size() - 1);
-}
 
 GraphSettings EditGraphSettings(int kind, int viewedSeconds) {
     GraphSettings s;
@@ -45,12 +40,12 @@ GraphSettings EditGraphSettings(int kind, int viewedSeconds) {
         s.ValueMax = 1023;
         s.WindowSeconds = 10;
         s.AutoRange = true;
-        SetTitle(s, "ECG ");
+        SetGraphTitle(s, "ECG ");
     } else {
         s.WindowSeconds = viewedSeconds;
         s.ValueMin = 40;
         s.ValueMax = 140;
-        SetTitle(s, "Heart Rate (beats/min): ");
+        SetGraphTitle(s, "Heart Rate (beats/min): ");
     }
     return s;
 }
@@ -142,13 +137,10 @@ void CWndEditTestData::RedrawGraphs() {
     if (m_signal) m_signal->Redraw();
 }
 
-
 void CWndEditTestData::DrawButtons(DeviceContext& dc, int dx, int dy) {
     for (int b = 0; b < kButtonCount; ++b) {
-        const int id = b == kSave && m_saveDisabled ? kSaveDisabled : kNormal[b];
-        CMaskedBitmap bmp;
-        bmp.Load(id);
-        DrawMaskedBitmap(m_buttons[b].left - dx, m_buttons[b].top - dy, dc, &bmp);
+        const int slot = b == kSave && m_saveDisabled ? kSaveDisabled : kNormal[b];
+        DrawSkinSlot(dc, slot, m_buttons[b].left, m_buttons[b].top, dx, dy);
     }
 }
 
@@ -157,10 +149,7 @@ void CWndEditTestData::OnPaintTab(DeviceContext& dc, int dx, int dy) {
 }
 
 void CWndEditTestData::DrawButton(Button b, bool pressed) {
-    CMaskedBitmap bmp;
-    bmp.Load(pressed ? kPressed[b] : (b == kSave && m_saveDisabled ? kSaveDisabled : kNormal[b]));
-    auto dc = m_dlg->GetDC();
-    DrawMaskedBitmap(m_buttons[b].left, m_buttons[b].top, *dc, &bmp);
+    DrawSkinSlotOnWindow(pressed ? kPressed[b] : (b == kSave && m_saveDisabled ? kSaveDisabled : kNormal[b]), m_buttons[b]);
 }
 
 void CWndEditTestData::RepaintButtons() {
