@@ -84,6 +84,48 @@ Workspace& ThreadWorkspace() {
     return w;
 }
 
+/// Single-precision sum of y[0 .. n-1] in eight running lanes.
+float FloatSum(const float* y, int n) {
+    int i = 0;
+    float sum = 0.0f;
+#ifdef __SSE2__
+    __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+    for (; i + 8 <= n; i += 8) {
+        a = _mm_add_ps(a, _mm_loadu_ps(y + i));
+        b = _mm_add_ps(b, _mm_loadu_ps(y + i + 4));
+    }
+    float lanes[4];
+    _mm_storeu_ps(lanes, _mm_add_ps(a, b));
+    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#endif
+    for (; i < n; ++i) sum += y[i];
+    return sum;
+}
+
+/// Sum of (x[i] - x[i+1])^2 in double, four running lanes.
+double SquaredDifferences(const float* x, int n) {
+    int i = 0;
+    double sum = 0.0;
+#ifdef __SSE2__
+    __m128d a = _mm_setzero_pd(), b = _mm_setzero_pd();
+    for (; i + 5 <= n; i += 4) {
+        const __m128 now = _mm_loadu_ps(x + i), next = _mm_loadu_ps(x + i + 1);
+        const __m128d d0 = _mm_sub_pd(_mm_cvtps_pd(now), _mm_cvtps_pd(next));
+        const __m128d d1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(now, now)), _mm_cvtps_pd(_mm_movehl_ps(next, next)));
+        a = _mm_add_pd(a, _mm_mul_pd(d0, d0));
+        b = _mm_add_pd(b, _mm_mul_pd(d1, d1));
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, _mm_add_pd(a, b));
+    sum = lanes[0] + lanes[1];
+#endif
+    for (; i + 1 < n; ++i) {
+        const double d = static_cast<double>(x[i]) - x[i + 1];
+        sum += d * d;
+    }
+    return sum;
+}
+
 }  // namespace
 
 CHrvAnalysis::CHrvAnalysis(int rate, int lengthSeconds, bool resample)
@@ -104,12 +146,7 @@ bool CHrvAnalysis::Analyse(const std::vector<float>& seriesMs) {
     const int n = static_cast<int>(seriesMs.size());
     MeanSD(seriesMs.data(), m_meanRR, m_sdnn, n);
     // RMSSD = sqrt(sum(d_i^2) / (n - 1)), n intervals, d_i = RR[i+1] - RR[i].
-    double sum = 0.0;
-    for (int i = 0; i + 1 < n; ++i) {
-        const double d = static_cast<double>(seriesMs[i]) - seriesMs[i + 1];
-        sum += d * d;
-    }
-    m_rmssd = n > 1 ? static_cast<float>(std::sqrt(sum / (n - 1))) : 0.0f;
+    m_rmssd = n > 1 ? static_cast<float>(std::sqrt(SquaredDifferences(seriesMs.data(), n) / (n - 1))) : 0.0f;
     return true;
 }
 
@@ -119,12 +156,27 @@ bool CHrvAnalysis::ComputeSpectrum(const std::vector<float>& x, int lengthSecond
     const LengthTables& t = TablesFor(n, m_rate);
 
     // Detrend against the sample index, then y(i) = residual x w(i).
-    float slope = 0.0f, intercept = 0.0f, r = 0.0f, slopeError = 0.0f, interceptError = 0.0f;
-    LinFitAgainstIndex(x.data(), slope, intercept, r, slopeError, interceptError, n);
+    float slope = 0.0f, intercept = 0.0f;
+    LineAgainstIndex(x.data(), slope, intercept, n);
     std::vector<float>& y = ThreadWorkspace().windowed;
     y.resize(n);
     const double* w = t.window.data();
-    for (int i = 0; i < n; ++i) y[i] = static_cast<float>((x[i] - (slope * static_cast<float>(i) + intercept)) * w[i]);
+    int i = 0;
+#ifdef __SSE2__
+    // The same operations four at a time: the residual in single precision,
+    // the product with the window in double. Indices below 2^24 are exact floats.
+    const __m128 b4 = _mm_set1_ps(slope), a4 = _mm_set1_ps(intercept), four = _mm_set1_ps(4.0f);
+    __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    const int vectorEnd = std::min(n, 1 << 24);
+    for (; i + 4 <= vectorEnd; i += 4) {
+        const __m128 residual = _mm_sub_ps(_mm_loadu_ps(x.data() + i), _mm_add_ps(_mm_mul_ps(b4, index), a4));
+        const __m128 lo = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(residual), _mm_loadu_pd(w + i)));
+        const __m128 hi = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(residual, residual)), _mm_loadu_pd(w + i + 2)));
+        _mm_storeu_ps(y.data() + i, _mm_movelh_ps(lo, hi));
+        index = _mm_add_ps(index, four);
+    }
+#endif
+    for (; i < n; ++i) y[i] = static_cast<float>((x[i] - (slope * static_cast<float>(i) + intercept)) * w[i]);
     return Periodogram(y, lengthSeconds, t.windowMeanSquare, t.frequency);
 }
 
@@ -134,10 +186,8 @@ bool CHrvAnalysis::Periodogram(const std::vector<float>& y, int lengthSeconds, f
                                const std::vector<float>& frequency) {
     const int n = static_cast<int>(y.size());
     const int h = n / 2;
-    float sum = 0.0f;
-    for (float v : y) sum += v;
     std::vector<float>& ordinates = ThreadWorkspace().ordinates;
-    PeriodogramOrdinates(y.data(), n, sum / static_cast<float>(n), ordinates);
+    PeriodogramOrdinates(y.data(), n, FloatSum(y.data(), n) / static_cast<float>(n), ordinates);
     if (static_cast<int>(ordinates.size()) != h + 1) return false;
 
     m_power.resize(h);
@@ -153,15 +203,20 @@ bool CHrvAnalysis::Periodogram(const std::vector<float>& y, int lengthSeconds, f
         _mm_storeu_ps(out + k, _mm_div_ps(_mm_div_ps(_mm_div_ps(_mm_loadu_ps(in + k), r4), l4), u4));
 #endif
     for (; k < h; ++k) out[k] = in[k] / rate / length / windowMeanSquare;
-    m_frequency.assign(frequency.begin(), frequency.end());
+    m_frequency = &frequency;
     return true;
+}
+
+const std::vector<float>& CHrvAnalysis::GetFrequencies() const {
+    static const std::vector<float> kNone;
+    return m_frequency ? *m_frequency : kNone;
 }
 
 void CHrvAnalysis::BandPowers(std::vector<FrequencyBand>& bands) const {
     // The line frequencies rise, so a band's lines (low <= f < high) are one
     // run; each band adds them in frequency order, as a running float sum.
     // The last frequency line (half the rate) has no power value.
-    const float* f = m_frequency.data();
+    const float* f = GetFrequencies().data();
     const float* end = f + m_power.size();
     for (FrequencyBand& b : bands) {
         const float low = b.lowHz, high = b.highHz;
@@ -199,5 +254,6 @@ HrvResults CHrvAnalysis::GetResults(const std::vector<FrequencyBand>& bands) con
 
 void CHrvAnalysis::GetSpectrum(std::vector<SpectrumPoint>& spectrum) const {
     spectrum.resize(m_power.size());
-    for (size_t k = 0; k < m_power.size(); ++k) spectrum[k] = SpectrumPoint{m_power[k], m_frequency[k]};
+    const float* f = GetFrequencies().data();
+    for (size_t k = 0; k < m_power.size(); ++k) spectrum[k] = SpectrumPoint{m_power[k], f[k]};
 }

@@ -11,7 +11,10 @@
 // Lives for one analysis on the caller's stack; owns its results. The working
 // arrays (resampled grid, windowed series, periodogram) belong to the calling
 // thread and are reused; the window and the line frequencies are made once per
-// length. A warm call on a reused object allocates nothing. Call order:
+// length (the line frequencies are that table itself). A warm call on a
+// reused object allocates nothing, on a new one only its powers. The sums of
+// the time-domain measures and of the detrending line are exact doubles where
+// ExactSums proves it, which changes no result. Call order:
 // Analyse, and only when it returned true: BandPowers, GetResults, GetSpectrum.
 #ifndef TAVIMO_ANALYSIS_CHRVANALYSIS_H
 #define TAVIMO_ANALYSIS_CHRVANALYSIS_H
@@ -45,7 +48,8 @@ public:
     void GetSpectrum(std::vector<SpectrumPoint>& spectrum) const;
 
     const std::vector<float>& GetPowers() const { return m_power; }         ///< ms^2 per line
-    const std::vector<float>& GetFrequencies() const { return m_frequency; }  ///< Hz, one more than powers
+    /// Hz, one more than powers; empty before a successful Analyse.
+    const std::vector<float>& GetFrequencies() const;
     int GetLengthSeconds() const { return m_lengthSeconds; }
 
 private:
@@ -59,7 +63,7 @@ private:
     bool m_resample;
     int m_rate;                      ///< samples per second
     std::vector<float> m_power;      ///< ms^2 per line, n/2 values
-    std::vector<float> m_frequency;  ///< Hz, n/2 + 1 values
+    const std::vector<float>* m_frequency = nullptr;  ///< Hz, n/2 + 1 values, the length's own table
     float m_meanRR = 0.0f;           ///< of the R-R intervals, ms
     float m_sdnn = 0.0f;             ///< ms
     float m_rmssd = 0.0f;            ///< ms

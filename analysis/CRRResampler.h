@@ -8,6 +8,8 @@
 #ifndef TAVIMO_ANALYSIS_CRRRESAMPLER_H
 #define TAVIMO_ANALYSIS_CRRRESAMPLER_H
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CRRResampler {
@@ -29,12 +31,25 @@ public:
     const std::vector<float>& GetGridTimes() const { return m_gridTimes; }  ///< s
 
 private:
-    std::vector<float> m_values;     ///< ms
-    std::vector<float> m_beatTimes;  ///< s
-    std::vector<float> m_gridTimes;  ///< s
-    std::vector<float> m_numerator;    ///< working operands of the interpolation
+    /// Grid times and values made past the exact grid's end, four at a time.
+    static constexpr std::size_t kSpare = 4;
+
+    /// The grid from 0 by a power-of-two step as k x step, with kSpare more;
+    /// false (nothing made) when that is not the running grid bit for bit.
+    bool ExactGrid(float start, float last);
+    /// The grid by repeated addition while it does not pass the last beat time.
+    void RunningGrid(float start, float last);
+    /// The values at every grid time.
+    void InterpolateOnExactGrid(const std::vector<float>& rr);
+    void InterpolateByWalking(const std::vector<float>& rr);
+
+    std::vector<float> m_values;        ///< ms
+    std::vector<float> m_beatTimes;     ///< s
+    std::vector<float> m_gridTimes;     ///< s
+    std::vector<float> m_numerator;     ///< working operands of the interpolation
     std::vector<float> m_denominator;
-    int m_rate;                      ///< samples per second
+    std::vector<std::int32_t> m_first;  ///< first grid index at or after each beat (exact grid)
+    int m_rate;                         ///< samples per second
 };
 
 #endif

@@ -17,5 +17,7 @@ void LinFit(const float* x, const float* y, float& slope, float& intercept, floa
 /// LinFit with x[i] = i, the same results without reading x.
 void LinFitAgainstIndex(const float* y, float& slope, float& intercept, float& correlation, float& slopeError,
                         float& interceptError, int count);
+/// The slope and intercept of LinFitAgainstIndex alone, bit for bit the same.
+void LineAgainstIndex(const float* y, float& slope, float& intercept, int count);
 
 #endif

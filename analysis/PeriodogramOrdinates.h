@@ -1,8 +1,12 @@
 // PeriodogramOrdinates.h - periodogram ordinates of a real series by FFT.
 //
-// FFTW (single precision) plans are made once per length and kept for the
-// life of the process; plan creation is serialised by a mutex, execution runs
-// on the caller's own buffers, so calls from several threads are safe.
+// Lengths whose prime factors are all small take FFTW's real transform;
+// others go through Bluestein's convolution on complex FFTs of a fast length
+// (an even length as half as many complex values), so that no length costs
+// many times another. FFTW (single precision) plans and the convolution
+// kernels are made once per length and kept for the life of the process;
+// plan creation is serialised by a mutex, execution runs on each thread's own
+// buffers, so calls from several threads are safe.
 #ifndef TAVIMO_ANALYSIS_PERIODOGRAMORDINATES_H
 #define TAVIMO_ANALYSIS_PERIODOGRAMORDINATES_H
 

@@ -4,7 +4,8 @@
 //   BM_HrvAnalysis300s         a new analysis object per call, as CDataSource runs it
 //   BM_HrvAnalysisReused       one object for every call
 //   BM_HrvAnalysisGrid/N       the same series stretched to a grid of N values
-//                              (599 and 601 are primes, 600 is smooth)
+//                              (599, 601 and 1031 are primes, 600 and 1024 smooth;
+//                              598 = 2 x 13 x 23 is the 300 s series' own length)
 // allocs_per_call counts the heap allocations of a warm call.
 #include "CHrvAnalysis.h"
 #include "CRRResampler.h"
@@ -101,5 +102,12 @@ BENCHMARK(BM_HrvAnalysisReused)->Unit(benchmark::kMicrosecond);
 void BM_HrvAnalysisGrid(benchmark::State& state) {
     Measure(state, StretchedTo(ReadSeries(), static_cast<int>(state.range(0))), false);
 }
-BENCHMARK(BM_HrvAnalysisGrid)->Arg(598)->Arg(599)->Arg(600)->Arg(601)->Arg(1031)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HrvAnalysisGrid)
+    ->Arg(598)
+    ->Arg(599)
+    ->Arg(600)
+    ->Arg(601)
+    ->Arg(1024)
+    ->Arg(1031)
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -2,6 +2,7 @@
 // scipy.stats.linregress.
 #include "LinFit.h"
 #include "OracleTable.h"
+#include "SumCases.h"
 
 #include <gtest/gtest.h>
 
@@ -58,5 +59,16 @@ TEST(LinFitTest, MatchesScipyLinregress) {
         float out[5] = {0, 0, 0, 0, 0};  // slope, intercept, r, slope error, intercept error
         LinFit(x.data(), y.data(), out[0], out[1], out[2], out[3], out[4], static_cast<int>(x.size()));
         for (int i = 0; i < 5; ++i) EXPECT_NEAR(out[i], fit[i], 2e-6 * std::abs(fit[i]) + 1e-9) << name << " " << i;
+    }
+}
+
+TEST(LinFitTest, DetrendingLineEqualsTheFullFitBitForBit) {
+    for (const Series& c : SumCases()) {
+        float b = 0, a = 0, r = 0, sb = 0, sa = 0, slope = 0, intercept = 0;
+        const int n = static_cast<int>(c.values.size());
+        LinFitAgainstIndex(c.values.data(), b, a, r, sb, sa, n);
+        LineAgainstIndex(c.values.data(), slope, intercept, n);
+        EXPECT_TRUE(SameBits(slope, b)) << c.name;
+        EXPECT_TRUE(SameBits(intercept, a)) << c.name;
     }
 }

@@ -1,10 +1,44 @@
 // Tests for MeanSD: mean and sample standard deviation.
+#include "LinFit.h"
 #include "MeanSD.h"
+#include "SumCases.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
+
+TEST(MeanSDTest, EqualsTheExtendedRunningSumsBitForBit) {
+    // Exact double sums are taken only where they equal the running sums in
+    // extended precision; every other series takes those running sums.
+    for (const Series& c : SumCases()) {
+        long double s = 0.0L, q = 0.0L;
+        for (float x : c.values) {
+            s += static_cast<long double>(x);
+            q += static_cast<long double>(x) * x;
+        }
+        const long double n = static_cast<long double>(c.values.size());
+        long double variance = (q - s * s / n) / (n - 1.0L);
+        if (variance < 0.0L) variance = 0.0L;
+        float mean = 0.0f, sd = 0.0f;
+        MeanSD(c.values.data(), mean, sd, static_cast<int>(c.values.size()));
+        EXPECT_TRUE(SameBits(mean, static_cast<float>(s / n))) << c.name;
+        EXPECT_TRUE(SameBits(sd, static_cast<float>(std::sqrt(variance)))) << c.name;
+    }
+}
+
+TEST(MeanSDTest, NotFiniteValuesComeOutAsTheyWould) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        std::vector<float> v(40, 800.0f);
+        v[13] = bad;
+        float mean = 0.0f, sd = 0.0f, slope = 0.0f, intercept = 0.0f;
+        MeanSD(v.data(), mean, sd, 40);
+        EXPECT_FALSE(std::isfinite(mean));
+        LineAgainstIndex(v.data(), slope, intercept, 40);
+        EXPECT_FALSE(std::isfinite(intercept));
+    }
+}
 
 TEST(MeanSDTest, SampleDeviationDividesByNMinusOne) {
     const std::vector<float> v{800.0f, 900.0f, 800.0f};

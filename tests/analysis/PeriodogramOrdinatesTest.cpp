@@ -2,8 +2,12 @@
 #include "PeriodogramOrdinates.h"
 #include "OracleTable.h"
 
+#include "TestNoise.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <thread>
 
 TEST(PeriodogramOrdinatesTest, MatchesNumpyFft) {
@@ -21,6 +25,39 @@ TEST(PeriodogramOrdinatesTest, MatchesNumpyFft) {
         double peak = 0.0;
         for (double v : expected) peak = std::max(peak, v);
         for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], 1e-5 * peak) << n << " line " << k;
+    }
+}
+
+TEST(PeriodogramOrdinatesTest, EveryWayOfTransformingMatchesTheDefinition) {
+    // Small and smooth lengths go straight to FFTW; even lengths with a large
+    // prime factor as half as many complex values, odd ones whole, both through
+    // Bluestein's convolution. Each against the sum itself in extended precision.
+    std::vector<int> lengths;
+    for (int n = 1; n <= 70; ++n) lengths.push_back(n);
+    for (int n : {598, 599, 601, 614, 1030, 1031, 1202}) lengths.push_back(n);
+    const std::vector<float> noise = LcgNoise(1300);
+    for (int n : lengths) {
+        std::vector<float> y(n);
+        for (int t = 0; t < n; ++t)
+            y[t] = 40.0f * std::sin(0.09f * static_cast<float>(t)) + 15.0f * noise[t] + 3.0f;
+        const float centre = 2.5f;
+        std::vector<float> got;
+        PeriodogramOrdinates(y.data(), n, centre, got);
+        ASSERT_EQ(static_cast<int>(got.size()), n / 2 + 1) << n;
+        std::vector<long double> expected(n / 2 + 1);
+        long double peak = 0.0L;
+        for (int k = 0; k <= n / 2; ++k) {
+            long double re = 0.0L, im = 0.0L;
+            for (int t = 0; t < n; ++t) {
+                const long double angle = -2.0L * std::numbers::pi_v<long double> * ((static_cast<long long>(k) * t) % n) / n;
+                re += (y[t] - centre) * std::cos(angle);
+                im += (y[t] - centre) * std::sin(angle);
+            }
+            expected[k] = 2.0L / n * (re * re + im * im);
+            peak = std::max(peak, expected[k]);
+        }
+        for (int k = 0; k <= n / 2; ++k)
+            EXPECT_NEAR(got[k], static_cast<double>(expected[k]), 2e-6 * static_cast<double>(peak)) << n << " line " << k;
     }
 }
 
