@@ -24,7 +24,7 @@ namespace {
 /// with its mean square, and the line frequencies. Made once per (n, rate)
 /// and only read afterwards.
 struct LengthTables {
-    std::vector<double> window;    ///< 0.5 (1 - cos(2 pi i / (n - 1)))
+    std::vector<float> window;     ///< 0.5 (1 - cos(2 pi i / (n - 1))), from double
     float windowMeanSquare = 0.0f; ///< sum(w^2) / n
     std::vector<float> frequency;  ///< Hz, n/2 + 1 lines
 };
@@ -35,7 +35,7 @@ LengthTables MakeTables(int n, int rate) {
     double sumSquares = 0.0;
     for (int i = 0; i < n; ++i) {
         const double w = 0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * i / (n - 1)));
-        t.window[i] = w;
+        t.window[i] = static_cast<float>(w);
         sumSquares += w * w;
     }
     t.windowMeanSquare = static_cast<float>(sumSquares / n);
@@ -82,24 +82,6 @@ struct Workspace {
 Workspace& ThreadWorkspace() {
     thread_local Workspace w;
     return w;
-}
-
-/// Single-precision sum of y[0 .. n-1] in eight running lanes.
-float FloatSum(const float* y, int n) {
-    int i = 0;
-    float sum = 0.0f;
-#ifdef __SSE2__
-    __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
-    for (; i + 8 <= n; i += 8) {
-        a = _mm_add_ps(a, _mm_loadu_ps(y + i));
-        b = _mm_add_ps(b, _mm_loadu_ps(y + i + 4));
-    }
-    float lanes[4];
-    _mm_storeu_ps(lanes, _mm_add_ps(a, b));
-    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-#endif
-    for (; i < n; ++i) sum += y[i];
-    return sum;
 }
 
 /// Sum of (x[i] - x[i+1])^2 in double, four running lanes.
@@ -160,34 +142,49 @@ bool CHrvAnalysis::ComputeSpectrum(const std::vector<float>& x, int lengthSecond
     LineAgainstIndex(x.data(), slope, intercept, n);
     std::vector<float>& y = ThreadWorkspace().windowed;
     y.resize(n);
-    const double* w = t.window.data();
+    const float* w = t.window.data();
+    const float* in = x.data();
+    float* out = y.data();
     int i = 0;
+    float sum = 0.0f;
 #ifdef __SSE2__
-    // The same operations four at a time: the residual in single precision,
-    // the product with the window in double. Indices below 2^24 are exact floats.
-    const __m128 b4 = _mm_set1_ps(slope), a4 = _mm_set1_ps(intercept), four = _mm_set1_ps(4.0f);
-    __m128 index = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    // Four at a time, summed in eight running lanes for the centre. Indices
+    // below 2^24 are exact floats.
+    const __m128 b4 = _mm_set1_ps(slope), a4 = _mm_set1_ps(intercept), eight = _mm_set1_ps(8.0f);
+    __m128 index0 = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f), index1 = _mm_set_ps(7.0f, 6.0f, 5.0f, 4.0f);
+    __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps();
     const int vectorEnd = std::min(n, 1 << 24);
-    for (; i + 4 <= vectorEnd; i += 4) {
-        const __m128 residual = _mm_sub_ps(_mm_loadu_ps(x.data() + i), _mm_add_ps(_mm_mul_ps(b4, index), a4));
-        const __m128 lo = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(residual), _mm_loadu_pd(w + i)));
-        const __m128 hi = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(residual, residual)), _mm_loadu_pd(w + i + 2)));
-        _mm_storeu_ps(y.data() + i, _mm_movelh_ps(lo, hi));
-        index = _mm_add_ps(index, four);
+    for (; i + 8 <= vectorEnd; i += 8) {
+        const __m128 y0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(in + i), _mm_add_ps(_mm_mul_ps(b4, index0), a4)),
+                                     _mm_loadu_ps(w + i));
+        const __m128 y1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(in + i + 4), _mm_add_ps(_mm_mul_ps(b4, index1), a4)),
+                                     _mm_loadu_ps(w + i + 4));
+        _mm_storeu_ps(out + i, y0);
+        _mm_storeu_ps(out + i + 4, y1);
+        sum0 = _mm_add_ps(sum0, y0);
+        sum1 = _mm_add_ps(sum1, y1);
+        index0 = _mm_add_ps(index0, eight);
+        index1 = _mm_add_ps(index1, eight);
     }
+    float lanes[4];
+    _mm_storeu_ps(lanes, _mm_add_ps(sum0, sum1));
+    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 #endif
-    for (; i < n; ++i) y[i] = static_cast<float>((x[i] - (slope * static_cast<float>(i) + intercept)) * w[i]);
-    return Periodogram(y, lengthSeconds, t.windowMeanSquare, t.frequency);
+    for (; i < n; ++i) {
+        out[i] = (in[i] - (slope * static_cast<float>(i) + intercept)) * w[i];
+        sum += out[i];
+    }
+    return Periodogram(y, sum / static_cast<float>(n), lengthSeconds, t.windowMeanSquare, t.frequency);
 }
 
 // P(k) = I(k) / rate / length / U for k = 0 .. h-1, f(k) = (k / h) x rate / 2 for
-// k = 0 .. h, h = n / 2; I(k) from the series centred on its single-precision mean.
-bool CHrvAnalysis::Periodogram(const std::vector<float>& y, int lengthSeconds, float windowMeanSquare,
+// k = 0 .. h, h = n / 2; I(k) from the series centred on the given value.
+bool CHrvAnalysis::Periodogram(const std::vector<float>& y, float centre, int lengthSeconds, float windowMeanSquare,
                                const std::vector<float>& frequency) {
     const int n = static_cast<int>(y.size());
     const int h = n / 2;
     std::vector<float>& ordinates = ThreadWorkspace().ordinates;
-    PeriodogramOrdinates(y.data(), n, FloatSum(y.data(), n) / static_cast<float>(n), ordinates);
+    PeriodogramOrdinates(y.data(), n, centre, ordinates);
     if (static_cast<int>(ordinates.size()) != h + 1) return false;
 
     m_power.resize(h);

@@ -55,9 +55,10 @@ public:
 private:
     /// Detrend, window and periodogram of x; false when x cannot be windowed.
     bool ComputeSpectrum(const std::vector<float>& x, int lengthSeconds);
-    /// Density of the windowed series y; windowMeanSquare is U = sum(w^2) / n
-    /// of its window, frequency the n/2 + 1 line frequencies.
-    bool Periodogram(const std::vector<float>& y, int lengthSeconds, float windowMeanSquare,
+    /// Density of the windowed series y centred on its single-precision mean;
+    /// windowMeanSquare is U = sum(w^2) / n of its window, frequency the n/2 + 1
+    /// line frequencies.
+    bool Periodogram(const std::vector<float>& y, float centre, int lengthSeconds, float windowMeanSquare,
                      const std::vector<float>& frequency);
 
     bool m_resample;

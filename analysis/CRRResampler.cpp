@@ -96,13 +96,8 @@ void CRRResampler::InterpolateOnExactGrid(const std::vector<float>& rr) {
         const auto whole = static_cast<std::int32_t>(x);
         first[j] = whole + (static_cast<float>(whole) < x ? 1 : 0);
     }
-    // rr(i), and the quotient's operands: -0 / 1 where t is b(i).
     m_values.resize(count + kSpare);
-    m_numerator.resize(count + kSpare);
-    m_denominator.resize(count + kSpare);
     float* v = m_values.data();
-    float* num = m_numerator.data();
-    float* den = m_denominator.data();
     const float* t = m_gridTimes.data();
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const std::int32_t from = first[i], to = first[i + 1];
@@ -111,35 +106,19 @@ void CRRResampler::InterpolateOnExactGrid(const std::vector<float>& rr) {
 #ifdef __SSE2__
         const __m128 dt = _mm_sub_ps(_mm_loadu_ps(t + from), _mm_set1_ps(bi));
         const __m128 onBeat = _mm_cmpeq_ps(dt, _mm_setzero_ps());  // t is b(i) exactly
-        _mm_storeu_ps(v + from, _mm_set1_ps(ri));
-        _mm_storeu_ps(num + from, _mm_or_ps(_mm_and_ps(onBeat, _mm_set1_ps(-0.0f)),
-                                            _mm_andnot_ps(onBeat, _mm_mul_ps(dt, _mm_set1_ps(rise)))));
-        _mm_storeu_ps(den + from, _mm_or_ps(_mm_and_ps(onBeat, _mm_set1_ps(1.0f)), _mm_andnot_ps(onBeat, _mm_set1_ps(span))));
+        const __m128 r4 = _mm_set1_ps(ri);
+        const __m128 atBeat = _mm_add_ps(r4, _mm_set1_ps(-0.0f));
+        const __m128 between = _mm_add_ps(r4, _mm_div_ps(_mm_mul_ps(dt, _mm_set1_ps(rise)), _mm_set1_ps(span)));
+        _mm_storeu_ps(v + from, _mm_or_ps(_mm_and_ps(onBeat, atBeat), _mm_andnot_ps(onBeat, between)));
         g += static_cast<std::int32_t>(kSpare);  // an interval of more than four grid steps goes on below
 #endif
         for (; g < to; ++g) {
             const float dt = t[g] - bi;
-            v[g] = ri;
-            num[g] = dt == 0.0f ? -0.0f : dt * rise;
-            den[g] = dt == 0.0f ? 1.0f : span;
+            v[g] = dt == 0.0f ? ri + -0.0f : ri + dt * rise / span;
         }
     }
     const std::size_t last = static_cast<std::size_t>(first[n - 1]);
-    if (last < count) {
-        v[last] = r[n - 1];
-        num[last] = -0.0f;
-        den[last] = 1.0f;
-    }
-    // v + num / den, four at a time, into the spare room past the grid.
-    std::size_t g = 0;
-#ifdef __SSE2__
-    for (; g < count; g += 4) {
-        const __m128 x = _mm_loadu_ps(v + g);
-        const __m128 q = _mm_div_ps(_mm_loadu_ps(num + g), _mm_loadu_ps(den + g));
-        _mm_storeu_ps(v + g, _mm_add_ps(x, q));
-    }
-#endif
-    for (; g < count; ++g) v[g] = v[g] + num[g] / den[g];
+    if (last < count) v[last] = r[n - 1] + -0.0f;
     m_values.resize(count);
     m_gridTimes.resize(count);
 }

@@ -46,8 +46,6 @@ private:
     std::vector<float> m_values;        ///< ms
     std::vector<float> m_beatTimes;     ///< s
     std::vector<float> m_gridTimes;     ///< s
-    std::vector<float> m_numerator;     ///< working operands of the interpolation
-    std::vector<float> m_denominator;
     std::vector<std::int32_t> m_first;  ///< first grid index at or after each beat (exact grid)
     int m_rate;                         ///< samples per second
 };
