@@ -35,8 +35,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/ioctl.h>
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -165,13 +163,12 @@ struct EcgFixture : ::testing::Test {
     EcgFixture() {
         env.HideComPorts();
         clock.clock.SetRealSleep(200);  // 1000 ms of answer timeout ~ 0.2-0.3 s real
-        // Time moves on only once the fake units have answered what was sent,
-        // so the answer timeouts do not depend on how the threads are scheduled.
-        clock.clock.SetSleepHook([] { FakeSerialDevice::WaitForAllUnits(); });
     }
-    ~EcgFixture() override { clock.clock.SetSleepHook(nullptr); }
     ScopedEnv env;
     ScopedFakeClock clock;
+    // Time moves on only once the fake units have answered what was sent, and
+    // each byte is taken in at the fake time it was sent.
+    ScopedUnitPacing pacing{clock.clock};
     ScriptedOperator op;
 };
 
@@ -340,7 +337,10 @@ TEST_F(SerialEcgStream, BurstLargerThanBufferLosesNewerValues) {
     ASSERT_EQ(device.Open(nullptr), 1);
     ASSERT_EQ(device.Start(), 1);
     ASSERT_TRUE(WaitUntil([&] { return sent == 1; }));
-    std::this_thread::sleep_for(300ms);  // the reader takes in all 3000 bytes meanwhile
+    // A reader pass reads up to 1000 bytes, then sleeps 10 ms: of four passes
+    // that end after now, the last three read after the burst was written.
+    const uint32_t written = clock.clock.TickCount();
+    ASSERT_TRUE(WaitUntil([&] { return clock.clock.TickCount() - written >= 40; }, 10000ms));
     device.Update();
     ASSERT_EQ(device.GetSampleCount(), SerialChannel::kCapacity);
     for (int i = 0; i < SerialChannel::kCapacity; ++i)
@@ -450,26 +450,6 @@ void RunLoggingUnit(FakeSerialDevice& d, FakeClock& clock, CommandLog& log) {
         }
     }
 }
-
-// Holds every sleep of the fake clock until the unit has logged all the port
-// sent, so that each byte is logged at the fake time it was sent, however the
-// threads are scheduled.
-void WaitForUnitBeforeEachSleep(FakeClock& clock, FakeSerialDevice& unit, CommandLog& log) {
-    clock.SetSleepHook([&unit, &log] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> idle(log.lock);
-                int pending = 0;
-                if (ioctl(unit.Pty().ControllerFd(), FIONREAD, &pending) != 0 || pending == 0)
-                    return;
-            }
-            if (std::chrono::steady_clock::now() > deadline)
-                return;
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-    });
-}
 }  // namespace
 
 TEST_F(SerialEcgStream, KeepAliveAndTickOnceASecond) {
@@ -478,11 +458,6 @@ TEST_F(SerialEcgStream, KeepAliveAndTickOnceASecond) {
     unit.MapCom(3);
     CommandLog log;
     unit.Start([&](FakeSerialDevice& d) { RunLoggingUnit(d, clock.clock, log); });
-    WaitForUnitBeforeEachSleep(clock.clock, unit, log);
-    struct HookReset {
-        FakeClock& clock;
-        ~HookReset() { clock.SetSleepHook(nullptr); }
-    } hookReset{clock.clock};
     clock.clock.SetRealSleep(2000);  // a 10 ms loop pass takes 2 ms
     clock.clock.SetTick(100000);
 
@@ -498,7 +473,6 @@ TEST_F(SerialEcgStream, KeepAliveAndTickOnceASecond) {
     clock.clock.Advance(3000);  // a second start, long after the last tick
     runFor(device, 1500);
     EXPECT_EQ(device.Close(), 1);
-    clock.clock.SetSleepHook(nullptr);
     unit.Stop();
 
     std::lock_guard<std::mutex> guard(log.lock);

@@ -187,6 +187,7 @@ struct FinderFixture : ::testing::Test {
 
     ScopedEnv env;
     ScopedFakeClock fake;
+    ScopedUnitPacing pacing{fake.clock};  // the unit's answers come within the fake timeouts
     ScriptedOperator op;
     FakeSerialDevice unit;
 };

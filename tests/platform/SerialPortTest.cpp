@@ -6,7 +6,8 @@
 //   Timeouts.*  immediate read, total read timeout, write deadline (real time, short)
 //   Lines.*     DTR/RTS on a pty, purge, bytes waiting
 //   HangUp*     the controller side going away: Read -1, also during a wait
-//   Fake.*      the fake unit harness: scripted exchange, prompt Stop
+//   Fake.*      the fake unit harness: scripted exchange, prompt Stop, idle
+//               only once what either side wrote has crossed the pair
 //
 // Timing checks have a strict lower bound and a loose upper bound (the suite
 // runs in parallel and under sanitizers).
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -373,6 +375,44 @@ TEST(SerialPortFakeTest, StopInterruptsLongWaitsAndUnitCanRestart) {
         EXPECT_TRUE(unit.WaitDone(0));
     }
     EXPECT_EQ(runs.load(), 2);
+}
+
+TEST(SerialPortFakeTest, IdleOnlyOnceWhatEitherSideWroteHasCrossedThePair) {
+    // A write returns before the kernel has moved the bytes to the other side.
+    // Each round: a byte from the port, not yet read by the unit, keeps it
+    // busy, in flight or not; the unit's answer waits at the port once it is idle.
+    FakeSerialDevice unit;
+    ASSERT_TRUE(unit.Ok()) << unit.Pty().Error();
+    SerialPort port;
+    ASSERT_TRUE(port.OpenPath(unit.DevicePath())) << port.LastError();
+    std::atomic<int> allowed{0}, answered{0};
+    unit.Start([&](FakeSerialDevice& d) {
+        for (int i = 0; !d.Stopping(); ++i) {
+            while (allowed.load() <= i)
+                if (!d.Sleep(1)) return;
+            if (d.ReadFor(1, 5000) != "q") return;
+            d.Write("a");
+            d.Sleep(0);  // done with the byte
+            answered.store(i + 1);
+        }
+    });
+    constexpr int kRounds = 200;
+    for (int i = 0; i < kRounds; ++i) {
+        ASSERT_EQ(port.Write("q", 1), 1);
+        ASSERT_FALSE(FakeSerialDevice::AllIdle()) << "round " << i;
+        allowed.store(i + 1);
+        for (Stopwatch sw; answered.load() <= i;) {
+            ASSERT_LT(sw.ElapsedMs(), 10000) << "round " << i;
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        ASSERT_TRUE(FakeSerialDevice::AllIdle()) << "round " << i;
+        SerialStatus status;
+        ASSERT_TRUE(port.GetStatus(status));
+        ASSERT_EQ(status.bytesWaiting, 1u) << "round " << i;
+        char b = 0;
+        ASSERT_EQ(port.Read(&b, 1), 1);
+        EXPECT_EQ(b, 'a');
+    }
 }
 
 TEST(SerialPortFakeTest, UnitHangUpReachesThePort) {

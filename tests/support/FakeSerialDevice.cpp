@@ -75,9 +75,17 @@ bool FakeSerialDevice::AllIdle() {
 }
 
 void FakeSerialDevice::WaitForAllUnits(int limitMs) {
+    // After one failure the test is lost: the sleeps that follow do not wait again.
+    static std::atomic<bool> gaveUp{false};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!AllIdle() && std::chrono::steady_clock::now() < deadline)
+    while (!AllIdle() && !gaveUp.load()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            gaveUp.store(true);
+            ADD_FAILURE() << "a fake serial unit has not taken in what its port sent after " << limitMs << " ms";
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 void FakeSerialDevice::Stop() {

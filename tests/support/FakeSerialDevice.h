@@ -23,6 +23,7 @@
 #ifndef TAVIMO_TESTS_FAKESERIALDEVICE_H
 #define TAVIMO_TESTS_FAKESERIALDEVICE_H
 
+#include "FakeClock.h"
 #include "PtyPair.h"
 
 #include <atomic>
@@ -61,10 +62,10 @@ public:
     /// Every byte the script has read from the port so far.
     std::string Received() const;
     /// True when every unit alive has taken in and dealt with all its port
-    /// sent (a fake clock's sleep hook waits for it: see WaitForAllUnits).
+    /// sent (a fake clock's sleep hook waits for it: see ScopedUnitPacing).
     static bool AllIdle();
-    /// Waits (at most limitMs of real time) until AllIdle.
-    static void WaitForAllUnits(int limitMs = 2000);
+    /// Waits until AllIdle; still busy after limitMs of real time fails the test.
+    static void WaitForAllUnits(int limitMs = 20000);
 
     // For the script (device thread) -----------------------------------------
     /// Up to n bytes written by the port, waiting up to timeoutMs for the first;
@@ -93,6 +94,23 @@ private:
     std::string m_received;
     bool m_done = true;
     std::string m_window;  // WaitFor's match window (device thread)
+};
+
+/// Holds every Sleep of a fake clock until the fake units have taken in and
+/// dealt with all their ports sent, so that timeouts on the fake clock do not
+/// depend on how the threads are scheduled. Make it before the threads that
+/// sleep start; it must outlive them.
+class ScopedUnitPacing {
+public:
+    explicit ScopedUnitPacing(FakeClock& clock) : m_clock(clock) {
+        clock.SetSleepHook([] { FakeSerialDevice::WaitForAllUnits(); });
+    }
+    ~ScopedUnitPacing() { m_clock.SetSleepHook(nullptr); }
+    ScopedUnitPacing(const ScopedUnitPacing&) = delete;
+    ScopedUnitPacing& operator=(const ScopedUnitPacing&) = delete;
+
+private:
+    FakeClock& m_clock;
 };
 
 #endif

@@ -128,6 +128,7 @@ bool PtyPair::WriteWake(std::string_view bytes, int timeoutMs, int wakeFd) {
 }
 
 void PtyPair::Discard() {
+    std::lock_guard<std::mutex> io(m_ioLock);
     char buf[512];
     const int fd = m_controller.load();
     if (fd < 0) return;
@@ -136,6 +137,8 @@ void PtyPair::Discard() {
 }
 
 void PtyPair::HangUp() {
+    // Under the lock: Idle never polls a descriptor closed (and reused) meanwhile.
+    std::lock_guard<std::mutex> io(m_ioLock);
     const int fd = m_controller.exchange(-1);
     if (fd >= 0) ::close(fd);
     if (m_deviceKeep >= 0) {
@@ -147,8 +150,16 @@ void PtyPair::HangUp() {
 bool PtyPair::Idle() {
     std::lock_guard<std::mutex> io(m_ioLock);
     const int fd = m_controller.load();
+    if (fd < 0) return !m_busy;
+    // A write reaches the other side's input queue later, from a kernel worker;
+    // FIONREAD does not count bytes still on their way, but a poll (like a
+    // read) waits for them. So both sides are polled first: then what the port
+    // wrote is counted here, and what the unit wrote waits at the port.
+    pollfd sides[2] = {{fd, POLLIN, 0}, {m_deviceKeep, POLLIN, 0}};
+    while (::poll(sides, 2, 0) < 0 && errno == EINTR) {
+    }
     int pending = 0;
-    if (fd < 0 || ioctl(fd, FIONREAD, &pending) != 0) return !m_busy;
+    if (ioctl(fd, FIONREAD, &pending) != 0) return !m_busy;
     return pending == 0 && !m_busy;
 }
 

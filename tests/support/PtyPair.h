@@ -63,9 +63,11 @@ public:
     /// the port sees a hang-up, as when an adapter is unplugged.
     void HangUp();
 
-    /// True when nothing the port sent waits unread and the reader is not
-    /// busy with bytes it took (busy from a read that returned data until the
-    /// reader reads, sleeps or ends again: see FakeSerialDevice).
+    /// True when nothing the port sent waits unread (bytes still crossing the
+    /// pair count as waiting) and the reader is not busy with bytes it took
+    /// (busy from a read that returned data until the reader reads, sleeps or
+    /// ends again: see FakeSerialDevice). Also lets what the reader wrote so
+    /// far reach the port's input queue.
     bool Idle();
     /// The reader is done with what it took.
     void SetIdle();
@@ -81,7 +83,7 @@ private:
     std::atomic<int> m_controller{-1};
     std::mutex m_ioLock;  // one read attempt against one Idle check
     bool m_busy = false;  // under m_ioLock
-    int m_deviceKeep = -1;
+    int m_deviceKeep = -1;  // closed under m_ioLock
     std::string m_devicePath;
     std::string m_error;
     ScopedEnv m_env;
