@@ -12,6 +12,15 @@
 #include <emmintrin.h>
 #endif
 
+namespace {
+/// The value at grid time t (finite, not before bi) of the interval that
+/// starts at beat time bi with interval ri and the given rise and span.
+inline float Interpolate(float t, float bi, float ri, float rise, float span) {
+    const float dt = t - bi;  // 0 exactly when t is bi
+    return dt == 0.0f ? ri + -0.0f : ri + dt * rise / span;
+}
+}  // namespace
+
 CRRResampler::CRRResampler(float rate) : m_rate(static_cast<int>(rate)) {}
 
 void CRRResampler::Resample(float startSeconds, const std::vector<float>& rr) {
@@ -112,10 +121,7 @@ void CRRResampler::InterpolateOnExactGrid(const std::vector<float>& rr) {
         _mm_storeu_ps(v + from, _mm_or_ps(_mm_and_ps(onBeat, atBeat), _mm_andnot_ps(onBeat, between)));
         g += static_cast<std::int32_t>(kSpare);  // an interval of more than four grid steps goes on below
 #endif
-        for (; g < to; ++g) {
-            const float dt = t[g] - bi;
-            v[g] = dt == 0.0f ? ri + -0.0f : ri + dt * rise / span;
-        }
+        for (; g < to; ++g) v[g] = Interpolate(t[g], bi, ri, rise, span);
     }
     const std::size_t last = static_cast<std::size_t>(first[n - 1]);
     if (last < count) v[last] = r[n - 1] + -0.0f;
@@ -133,10 +139,7 @@ void CRRResampler::InterpolateByWalking(const std::vector<float>& rr) {
     for (std::size_t g = 0; g < count; ++g) {
         const float t = m_gridTimes[g];
         while (i + 1 < n && b[i + 1] <= t) ++i;
-        if (t == b[i] || i + 1 >= n)
-            m_values[g] = rr[i] + -0.0f / 1.0f;
-        else
-            m_values[g] = rr[i] + (t - b[i]) * (rr[i + 1] - rr[i]) / (b[i + 1] - b[i]);
+        m_values[g] = i + 1 < n ? Interpolate(t, b[i], rr[i], rr[i + 1] - rr[i], b[i + 1] - b[i]) : rr[i] + -0.0f;
     }
 }
 

@@ -20,18 +20,16 @@ struct Bounds {
     float largest = 0.0f;
     float smallest = FLT_MAX;  ///< smallest nonzero magnitude
     bool whole = true;
-    bool finite = true;
 
     void Add(float x) {
         const float a = std::fabs(x);
-        finite = finite && a <= FLT_MAX;
         largest = std::fmax(largest, a);
         if (a != 0.0f) smallest = std::fmin(smallest, a);
         whole = whole && a < 2147483648.0f && std::trunc(x) == x;
     }
-    /// The grain, or 0 when the values are not all finite and normal.
+    /// The grain, or 0 with a subnormal value (a NaN or an infinity shows in the sums).
     double Grain() const {
-        if (!finite || smallest < FLT_MIN) return 0.0;
+        if (smallest < FLT_MIN) return 0.0;
         int exponent = 0;
         std::frexp(smallest, &exponent);
         const double spacing = std::ldexp(1.0, exponent - 24);

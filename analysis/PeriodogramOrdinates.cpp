@@ -46,42 +46,23 @@ struct PairFactors {
     }
 };
 
-/// out[j] = a[j] x factor j for j < count (interleaved complex values; out may be a).
-void MultiplyPairs(const float* a, const PairFactors& f, int count, float* out) {
-    const float* re = f.re.data();
-    const float* im = f.im.data();
-    int j = 0;
-#ifdef __SSE2__
-    for (; j + 2 <= count; j += 2) {
-        const __m128 x = _mm_loadu_ps(a + 2 * j);
-        const __m128 swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1));
-        _mm_storeu_ps(out + 2 * j, _mm_add_ps(_mm_mul_ps(x, _mm_loadu_ps(re + 2 * j)),
-                                              _mm_mul_ps(swapped, _mm_loadu_ps(im + 2 * j))));
-    }
-#endif
-    for (; j < count; ++j) {
-        const float xr = a[2 * j], xi = a[2 * j + 1];
-        out[2 * j] = xr * re[2 * j] + xi * im[2 * j];
-        out[2 * j + 1] = xi * re[2 * j + 1] + xr * im[2 * j + 1];
-    }
-}
-
-/// out[j] = (y[2j] - centre + i (y[2j+1] - centre)) x factor j for j < count.
-void MultiplyPairsCentred(const float* y, float centre, const PairFactors& f, int count, float* out) {
+/// out[j] = (a[2j] - centre + i (a[2j+1] - centre)) x factor j for j < count,
+/// on interleaved complex values; out may be a. A centre of 0 changes no value.
+void MultiplyPairs(const float* a, float centre, const PairFactors& f, int count, float* out) {
     const float* re = f.re.data();
     const float* im = f.im.data();
     int j = 0;
 #ifdef __SSE2__
     const __m128 c4 = _mm_set1_ps(centre);
     for (; j + 2 <= count; j += 2) {
-        const __m128 x = _mm_sub_ps(_mm_loadu_ps(y + 2 * j), c4);
+        const __m128 x = _mm_sub_ps(_mm_loadu_ps(a + 2 * j), c4);
         const __m128 swapped = _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1));
         _mm_storeu_ps(out + 2 * j, _mm_add_ps(_mm_mul_ps(x, _mm_loadu_ps(re + 2 * j)),
                                               _mm_mul_ps(swapped, _mm_loadu_ps(im + 2 * j))));
     }
 #endif
     for (; j < count; ++j) {
-        const float xr = y[2 * j] - centre, xi = y[2 * j + 1] - centre;
+        const float xr = a[2 * j] - centre, xi = a[2 * j + 1] - centre;
         out[2 * j] = xr * re[2 * j] + xi * im[2 * j];
         out[2 * j + 1] = xi * re[2 * j + 1] + xr * im[2 * j + 1];
     }
@@ -269,7 +250,7 @@ struct ThreadBuffers {
 void Convolve(const LengthPlan& p, fftwf_complex* work, fftwf_complex* spectrum) {
     fftwf_execute_dft(p.forward, work, spectrum);
     float* s = &spectrum[0][0];
-    MultiplyPairs(s, p.kernel, p.m, s);
+    MultiplyPairs(s, 0.0f, p.kernel, p.m, s);
     fftwf_execute_dft(p.backward, spectrum, work);
 }
 
@@ -357,7 +338,7 @@ void PeriodogramOrdinates(const float* y, int n, float centre, std::vector<float
             w[2 * t + 1] = 0.0f;
         }
         for (int t = length; t < p.m; ++t) work[t][0] = work[t][1] = 0.0f;
-        MultiplyPairs(w, p.chirp, length, w);
+        MultiplyPairs(w, 0.0f, p.chirp, length, w);
         Convolve(p, work, buffers.spectrum.data);
         Magnitudes(work, h, scale, out);
         return;
@@ -365,9 +346,9 @@ void PeriodogramOrdinates(const float* y, int n, float centre, std::vector<float
     // Half: z(t) = y(2t) + i y(2t+1), Z = DFT of z (length L = h), then with
     // E(k) = (Z(k) + conj Z(L-k)) / 2, O(k) = (Z(k) - conj Z(L-k)) / 2i, P = w^k O(k):
     //   X(k) = E(k) + P and X(L-k) = conj(E(k) - P), since w^L = -1.
-    MultiplyPairsCentred(y, centre, p.chirp, length, w);
+    MultiplyPairs(y, centre, p.chirp, length, w);
     for (int t = length; t < p.m; ++t) work[t][0] = work[t][1] = 0.0f;
     Convolve(p, work, buffers.spectrum.data);
-    MultiplyPairs(w, p.chirp, length, w);
-    SplitHalves(&work[0][0], p.twiddle, length, scale, out);
+    MultiplyPairs(w, 0.0f, p.chirp, length, w);
+    SplitHalves(w, p.twiddle, length, scale, out);
 }
