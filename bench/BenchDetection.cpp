@@ -21,7 +21,7 @@ const std::vector<int16_t>& OneHour() {
     static const std::vector<int16_t> signal = [] {
         std::vector<int16_t> out;
         out.reserve(static_cast<size_t>(kRate) * kSeconds);
-        const auto channels = wfdb::ReadFormat212(std::string(TAVIMO_SHARED_DATA) + "/ecg/100.dat", 2);
+        const auto channels = wfdb::ReadFormat212(std::string(TAVIMO_DATA_DIR) + "/ecg/100.dat", 2);
         std::vector<int16_t> base;
         if (!channels.empty()) {
             const std::vector<int>& x = channels[0];

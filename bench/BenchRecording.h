@@ -19,7 +19,7 @@ struct Recording {
 
 inline Recording LoadRecording() {
     Recording r;
-    std::ifstream dat(std::string(TAVIMO_SHARED_DATA) + "/ecg/v102s.dat", std::ios::binary);
+    std::ifstream dat(std::string(TAVIMO_DATA_DIR) + "/ecg/v102s.dat", std::ios::binary);
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
     std::vector<int> samples;
     for (size_t i = 0; i + 2 < b.size(); i += 3) {
@@ -30,7 +30,7 @@ inline Recording LoadRecording() {
     for (size_t i = 0; i < samples.size(); i += 4) r.signal.push_back(float(samples[i]));
     if (r.signal.empty()) r.signal.assign(75000, 0.0f);  // reference data missing
     for (int32_t p = 100; p < int32_t(r.signal.size()); p += 200) r.beats.push_back(p);
-    std::ifstream nn(std::string(TAVIMO_SHARED_DATA) + "/rr/nni-short-300s.txt");
+    std::ifstream nn(std::string(TAVIMO_DATA_DIR) + "/rr/nni-short-300s.txt");
     for (double v; nn >> v;) r.rr.push_back(int16_t(v));
     if (r.rr.empty()) r.rr.assign(337, 890);
     return r;

@@ -87,7 +87,7 @@ bool WaitFor(PtyPair& pty, const std::string& bytes, int timeoutMs) {
 }
 
 void BM_SerialEcgPoll(benchmark::State& state) {
-    auto channels = wfdb::ReadFormat212(std::string(TAVIMO_SHARED_DATA) + "/ecg/v102s.dat", 4);
+    auto channels = wfdb::ReadFormat212(std::string(TAVIMO_DATA_DIR) + "/ecg/v102s.dat", 4);
     if (channels.empty()) {
         state.SkipWithError("no reference data");
         return;

@@ -35,7 +35,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 std::vector<float> ReadSeries() {
-    std::ifstream in(std::string(TAVIMO_SHARED_DATA) + "/rr/nni-short-300s.txt");
+    std::ifstream in(std::string(TAVIMO_DATA_DIR) + "/rr/nni-short-300s.txt");
     std::vector<float> rr;
     for (float v; in >> v;) rr.push_back(v);
     return rr;

@@ -26,7 +26,7 @@ void BM_StoreRestingEcgPart(benchmark::State& state) {
     if (chdir(dir.c_str()) != 0) state.SkipWithError("no working folder");
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     // The quiet default operator answers the verdict box (and logs it to stderr).
-    const auto channels = wfdb::ReadFormat212(std::string(TAVIMO_SHARED_DATA) + "/ecg/v102s.dat", 4);
+    const auto channels = wfdb::ReadFormat212(std::string(TAVIMO_DATA_DIR) + "/ecg/v102s.dat", 4);
     if (channels.empty() || channels[0].size() < 75000) state.SkipWithError("no v102s record");
     std::vector<float> ecg(channels.empty() ? 0 : 75000);
     for (size_t i = 0; i < ecg.size(); ++i) ecg[i] = static_cast<float>(channels[0][i]);

@@ -10,9 +10,9 @@
 
 namespace testenv {
 
-std::string DataPath(const std::string& relative) { return std::string(TAVIMO_SHARED_DATA) + "/" + relative; }
+std::string DataPath(const std::string& relative) { return std::string(TAVIMO_DATA_DIR) + "/" + relative; }
 
-bool HaveData() { return access((std::string(TAVIMO_SHARED_DATA) + "/README.md").c_str(), R_OK) == 0; }
+bool HaveData() { return access((std::string(TAVIMO_DATA_DIR) + "/README.md").c_str(), R_OK) == 0; }
 
 std::string SourceDir() { return TAVIMO_SOURCE_DIR; }
 

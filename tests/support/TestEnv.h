@@ -8,9 +8,9 @@
 #include <string>
 
 namespace testenv {
-/// Path of a file under ../shared/data (e.g. "rr/nni-short-300s.txt").
+/// Path of a file under the project's data/ folder (e.g. "rr/nni-short-300s.txt").
 std::string DataPath(const std::string& relative);
-/// True when the shared reference data folder is present. Tests that read it
+/// True when the project's data folder is present. Tests that read it
 /// fail without it (ASSERT_REFERENCE_DATA): a missing folder is never a skip.
 bool HaveData();
 /// The project's source folder.

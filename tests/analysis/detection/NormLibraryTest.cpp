@@ -22,7 +22,7 @@ struct Row {
 
 std::vector<Row> ReadTable() {
     std::vector<Row> rows;
-    std::istringstream in(testenv::ReadFile(NORM_TABLE_CSV));
+    std::istringstream in(testenv::ReadFile(testenv::DataPath("norms/norms-5min.csv")));
     std::string line;
     std::getline(in, line);  // header
     while (std::getline(in, line)) {
@@ -51,7 +51,8 @@ protected:
 
 TEST_F(NormLibraryTest, AnswersEveryAgeAndSexFromItsTable) {
     const std::vector<Row> rows = ReadTable();
-    ASSERT_FALSE(rows.empty()) << NORM_TABLE_CSV;
+    ASSERT_REFERENCE_DATA();
+    ASSERT_FALSE(rows.empty()) << testenv::DataPath("norms/norms-5min.csv");
     const int entryOf[8] = {0, 1, 3, 4, 5, 6, 8, 10};
     for (int age = 6; age <= 99; ++age) {
         for (int sex : {0, 1}) {
