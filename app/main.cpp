@@ -1,9 +1,10 @@
 // main.cpp - Tavimo entry point.
 //
-// QApplication first, then the application object, then (inside its
+// QApplication first (numbers then set back to the C form), then the application object, then (inside its
 // start-up) the main window; destroyed in reverse order.
 #include "CDlgMain.h"
 #include "CHrvApp.h"
+#include "NumericLocale.h"
 #include "QtOperator.h"
 #include "RegisterScreens.h"
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    UseCNumbers();
     QtOperator op;
     SetOperator(&op);
     int rc;

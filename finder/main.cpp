@@ -2,11 +2,13 @@
 #include <QApplication>
 
 #include "CFinderApp.h"
+#include "NumericLocale.h"
 #include "QtOperator.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    UseCNumbers();
     QtOperator op;
     op.SetCaption("Lurvik");
     SetOperator(&op);

@@ -6,6 +6,7 @@
 
 #include "PrintFromScreens.h"
 #include "ReportPrinting.h"
+#include "ScopedEnv.h"
 #include "StoredTestFixture.h"
 
 #include <QImage>
@@ -67,6 +68,7 @@ inline NormRanges KnownNorms() {
 class ReportFixture : public StoredTestFixture {
 protected:
     void SetUp() override {
+        env.Set("LC_ALL", "C");  // dates in the C form; numbers follow the process locale
         StoredTestFixture::SetUp();
         if (HasFatalFailure()) return;
         TblClient clients(&db);
@@ -129,6 +131,7 @@ protected:
         return QImage(QString::fromStdString(stem + ".png"));
     }
 
+    ScopedEnv env;
     ClientRecord client;
 };
 

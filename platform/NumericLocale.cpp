@@ -1,0 +1,6 @@
+// NumericLocale.cpp - LC_NUMERIC "C".
+#include "NumericLocale.h"
+
+#include <clocale>
+
+void UseCNumbers() { std::setlocale(LC_NUMERIC, "C"); }
