@@ -8,7 +8,7 @@
 //                 prewarp constant), and the complex frequency response
 //   Noise.*       a noise sequence through the filter against sosfilt of
 //                 scipy's own sections (golden) and of our sections (at test
-//                 time, when /usr/bin/python3 has scipy)
+//                 time, with the tests' Python)
 //   Elliptic.*    K, F and sn against scipy.special
 #include "CIirFilter.h"
 #include "TestNoise.h"
@@ -165,7 +165,6 @@ TEST(CIirFilterOracleTest, EllipticFunctionsMatchScipy) {
 
 TEST(CIirFilterOracleTest, SameSectionsThroughSosfilt) {
     const std::string python = testenv::Python();
-    if (python.empty()) GTEST_SKIP() << "no /usr/bin/python3 with numpy and scipy";
     const FilterParams cases[] = {{FILTER_BUTTERWORTH_5, BAND_BAND_PASS, 2, 5.0f, 40.0f, 0.1f},
                                   {FILTER_BUTTERWORTH, BAND_HIGH_PASS, 5, 10.0f, 60.0f, 1.0f},
                                   {FILTER_BUTTERWORTH, BAND_BAND_PASS, 3, 5.0f, 40.0f, 1.0f},

@@ -26,7 +26,7 @@ int32_t AddClient(CHrvDatabase& db) {
 
 /// The bytes of a blob column of a stored row, as hex ("" when none).
 std::string StoredBlob(const std::string& column, int32_t dataId) {
-    return testenv::RunCommand("/usr/bin/python3 -c \"import sqlite3; r = sqlite3.connect('" +
+    return testenv::RunCommand(testenv::Python() + " -c \"import sqlite3; r = sqlite3.connect('" +
                                std::string(CHrvApp::kDatabaseName) + "').execute('SELECT hex(" + column +
                                ") FROM TblData WHERE DataID = " + std::to_string(dataId) +
                                "').fetchone(); print(r[0] if r else '')\"");

@@ -59,7 +59,7 @@ Workbook ReadWorkbook(const std::string& path) {
     Workbook book;
     int status = 0;
     const std::string script = testenv::SourceDir() + "/tests/reports/read_workbook.py";
-    const std::string out = testenv::RunCommand("/usr/bin/python3 '" + script + "' '" + path + "'", &status);
+    const std::string out = testenv::RunCommand("'" + testenv::Python() + "' '" + script + "' '" + path + "'", &status);
     if (status != 0) return book;
     std::istringstream in(out);
     std::string line;

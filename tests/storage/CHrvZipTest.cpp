@@ -134,7 +134,6 @@ TEST(Container, RandomDataThatDoNotShrinkAreStored) {
 
 TEST(Container, ReadsStreamsOfOtherCompressionLevels) {
     const std::string python = testenv::Python();
-    if (python.empty()) GTEST_SKIP() << "no python3 with zlib";
     // Containers as another writer makes them: every zlib level, reserved byte 0xA5.
     int status = 0;
     testenv::RunCommand(python + " -c \"\nimport zlib, struct\n"

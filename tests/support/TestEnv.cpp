@@ -23,14 +23,7 @@ std::string WorkDir() {
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
-std::string Python() {
-    static const std::string python = [] {
-        int st = 0;
-        RunCommand("/usr/bin/python3 -c 'import numpy, scipy' 2>/dev/null", &st);
-        return st == 0 ? std::string("/usr/bin/python3") : std::string();
-    }();
-    return python;
-}
+std::string Python() { return TAVIMO_PYTHON; }
 
 std::string RunCommand(const std::string& command, int* status) {
     std::string out;

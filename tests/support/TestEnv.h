@@ -19,7 +19,7 @@ std::string SourceDir();
 std::string BuildDir();
 /// The temporary working folder of this test process.
 std::string WorkDir();
-/// /usr/bin/python3 with numpy and scipy, or "" when not usable.
+/// The Python 3 with numpy, scipy and openpyxl that the build found.
 std::string Python();
 /// Runs a shell command, returns its standard output; exit status in *status.
 std::string RunCommand(const std::string& command, int* status = nullptr);

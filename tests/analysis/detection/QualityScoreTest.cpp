@@ -96,7 +96,6 @@ TEST(QualityScore, WindowOfOnlyOutliersCountsWholeValue) {
 
 TEST(QualityScore, SmoothedResidualMatchesNumpyOracle) {
     const std::string python = testenv::Python();
-    if (python.empty()) GTEST_SKIP() << "no numpy";
     // Heart rate with slow swings, noise and scattered jumps (some windows with
     // several outliers, so the widened windows are exercised).
     std::mt19937 rng(7);
