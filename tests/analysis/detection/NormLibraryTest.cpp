@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -18,6 +20,7 @@ namespace {
 struct Row {
     int ageFrom, ageTo, sex;
     double v[24];  // (low, mean, high) of HR, SDNN, ln RMSSD, ln TP, ln VLF, ln LF, ln HF, ln LF/HF
+    std::string sources;
 };
 
 std::vector<Row> ReadTable() {
@@ -37,6 +40,7 @@ std::vector<Row> ReadTable() {
         r.ageTo = static_cast<int>(numbers[1]);
         r.sex = static_cast<int>(numbers[2]);
         for (int k = 0; k < 24; ++k) r.v[k] = numbers[3 + k];
+        std::getline(fields, r.sources);
         rows.push_back(r);
     }
     return rows;
@@ -118,4 +122,54 @@ TEST_F(NormLibraryTest, ExportsBothSetsWithTheirArgumentLists) {
     mean(&m, 40, 1, 300);
     EXPECT_EQ(m.entry[11], 0.0f);
     EXPECT_GT(m.entry[NORM_TOTAL_POWER], a.entry[NORM_TOTAL_POWER]);
+}
+
+// The Help page "Norms" is written from the library's table: every row of the
+// project's table appears there with its ranges as the program uses them.
+TEST(NormHelpPage, ShowsEveryRowOfTheTable) {
+    ASSERT_REFERENCE_DATA();
+    const std::vector<Row> rows = ReadTable();
+    ASSERT_EQ(rows.size(), 22u);
+    const std::string page = testenv::ReadFile(testenv::BuildDir() + "/app/help/norms.html");
+    ASSERT_FALSE(page.empty());
+    auto range = [](double lo, double hi, int decimals) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "<td>%.*f - %.*f</td>", decimals, lo, decimals, hi);
+        return std::string(buf);
+    };
+    for (const Row& r : rows) {
+        const std::string row = "<tr><td>" + std::to_string(r.ageFrom) + " - " + std::to_string(r.ageTo) +
+                                "</td><td>" + (r.sex == 1 ? "Male" : "Female") + "</td>" +
+                                range(r.v[0], r.v[2], 1) + range(r.v[3], r.v[5], 1) +
+                                range(std::exp(r.v[6]), std::exp(r.v[8]), 1);
+        EXPECT_NE(page.find(row), std::string::npos) << row;
+    }
+    EXPECT_NE(page.find("<td>45 - 54</td><td>Male</td><td>51.2 - 88.3</td><td>17.1 - 84.6</td>"), std::string::npos);
+}
+
+// Every publication the table cites ("Voss2015 45-54") is listed in the README.
+TEST(NormHelpPage, ReadmeListsEverySourceTheTableCites) {
+    ASSERT_REFERENCE_DATA();
+    const std::string readme = testenv::ReadFile(testenv::SourceDir() + "/README.md");
+    std::vector<std::string> bullets;
+    std::istringstream in(readme.substr(readme.find("## Norms")));
+    for (std::string line; std::getline(in, line) && line.rfind("Confidence", 0) != 0;) {
+        if (line.rfind("- ", 0) == 0) bullets.push_back(line);
+        else if (!bullets.empty() && line.rfind("  ", 0) == 0) bullets.back() += line;
+    }
+    ASSERT_FALSE(bullets.empty());
+    std::set<std::pair<std::string, std::string>> cited;  // author, year
+    const std::regex key("([A-Z][a-z]+)(\\d{4})");
+    for (const Row& r : ReadTable()) {
+        for (std::sregex_iterator it(r.sources.begin(), r.sources.end(), key), end; it != end; ++it)
+            cited.insert({(*it)[1], (*it)[2]});
+        if (r.sources.find("child") != std::string::npos) cited.insert({"children", "2019"});
+    }
+    ASSERT_GE(cited.size(), 6u);
+    for (const auto& [author, year] : cited) {
+        bool listed = false;
+        for (const std::string& b : bullets)
+            listed = listed || (b.find(author) != std::string::npos && b.find(year) != std::string::npos);
+        EXPECT_TRUE(listed) << author << " " << year;
+    }
 }
