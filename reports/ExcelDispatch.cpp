@@ -103,13 +103,21 @@ bool ExcelDispatch::ParseAddress(const std::string& address, int& row, int& colu
 std::string ExcelDispatch::Address(char column, int row) { return FormatText("%c%d", column, row); }
 
 Status ExcelDispatch::SetValue(const std::string& address, const std::string& text) {
+    return Write(address, text, false);
+}
+
+Status ExcelDispatch::SetNumberText(const std::string& address, const std::string& text) {
+    return Write(address, text, true);
+}
+
+Status ExcelDispatch::Write(const std::string& address, const std::string& text, bool numeric) {
     int row = 0, column = 0;
     if (!m_sheet) return Status::Failure(kWriteFailed, "no worksheet");
     if (!ParseAddress(address, row, column)) return Status::Failure(kBadAddress, "cell address " + address);
     CellBuffer buffer;
     if (!CopyTextToBuffer(text, buffer, text.size())) return Status::Ok();
     const std::string cell(buffer.data());
-    const std::optional<double> number = ParseDouble(cell);
+    const std::optional<double> number = numeric ? ParseDouble(cell) : std::nullopt;
     lxw_error e;
     if (number && std::isfinite(*number)) {
         e = worksheet_write_number(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), *number,

@@ -2,10 +2,11 @@
 // worksheet, written cell by cell and saved under its name at the end.
 //
 // Cells are addressed as "%c%d" (column letter A-Z, row from 1). A cell text
-// goes through CopyTextToBuffer; an empty result leaves the cell empty, a text
-// that reads wholly as a finite number in the C locale becomes a number cell,
-// anything else a string cell. Text that is not valid UTF-8 is taken as
-// Latin-1. The workbook is written to a temporary file beside the target and
+// goes through CopyTextToBuffer; an empty result leaves the cell empty. A text
+// is a string cell however it reads ("007" stays "007"); a number the export
+// formatted as text becomes a number cell when it reads wholly as a finite
+// number in the C locale ("inf" and "nan" stay strings). Text that is not
+// valid UTF-8 is taken as Latin-1. The workbook is written to a temporary file beside the target and
 // renamed over it by SaveAs, so a failure never leaves a partial file under
 // the chosen name; a workbook not saved is dropped with its temporary file.
 #ifndef TAVIMO_REPORTS_EXCELDISPATCH_H
@@ -27,8 +28,10 @@ public:
 
     /// A new workbook for fileName with one worksheet named sheetName.
     Status Create(const std::string& fileName, const std::string& sheetName);
-    /// The cell at address gets text (see above).
+    /// The cell at address gets text as a string cell.
     Status SetValue(const std::string& address, const std::string& text);
+    /// The cell at address gets a formatted number (see above).
+    Status SetNumberText(const std::string& address, const std::string& text);
     /// The cell at address gets a number.
     Status SetNumber(const std::string& address, double value);
     /// Writes the file and puts it in place; the workbook is closed either way.
@@ -41,6 +44,7 @@ public:
 
 private:
     void Drop();
+    Status Write(const std::string& address, const std::string& text, bool numeric);
 
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;

@@ -171,8 +171,12 @@ Status ResultsExport::WriteRows(const std::vector<R>& results, const std::vector
         const char letter = static_cast<char>(firstColumn + c);
         for (size_t r = 0; r < tests; ++r) {
             std::string text;
-            if (!RowText(columns[c], rows[r], note, text)) text = format(columns[c], results[r]);
-            Status s = sheet.SetValue(ExcelDispatch::Address(letter, rowCounter + static_cast<int>(r)), text);
+            const bool clientColumn = RowText(columns[c], rows[r], note, text);
+            if (!clientColumn) text = format(columns[c], results[r]);
+            const std::string address = ExcelDispatch::Address(letter, rowCounter + static_cast<int>(r));
+            // Results and the age are numbers; the name, dates, sex and note are texts.
+            const bool numeric = !clientColumn || columns[c] == "AGE";
+            Status s = numeric ? sheet.SetNumberText(address, text) : sheet.SetValue(address, text);
             if (!s) return s;
         }
     }

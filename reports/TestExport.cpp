@@ -82,13 +82,18 @@ void AppendPairs(const TestExport::LabelList& labels, const TestExport::LabelLis
     out += "\n";
 }
 
-/// Labels in column, values in the next one, from row down.
+const char* const kZipLabel = "Zip code: ";
+
+/// Labels in column, values in the next one, from row down. The values are
+/// formatted numbers or texts; the zip code is the one number of the texts.
 Status WritePairs(ExcelDispatch& sheet, char column, int row, const TestExport::LabelList& labels,
-                  const TestExport::LabelList& values) {
+                  const TestExport::LabelList& values, bool numbers) {
     for (size_t i = 0; i < labels.size() && i < values.size(); ++i) {
         const int r = row + static_cast<int>(i);
         if (Status s = sheet.SetValue(ExcelDispatch::Address(column, r), labels[i]); !s) return s;
-        if (Status s = sheet.SetValue(ExcelDispatch::Address(static_cast<char>(column + 1), r), values[i]); !s)
+        const std::string address = ExcelDispatch::Address(static_cast<char>(column + 1), r);
+        const bool numeric = numbers || labels[i] == kZipLabel;
+        if (Status s = numeric ? sheet.SetNumberText(address, values[i]) : sheet.SetValue(address, values[i]); !s)
             return s;
     }
     return Status::Ok();
@@ -119,7 +124,7 @@ void TestExport::BuildPersonalInfo(const ClientRecord& client, LabelList& labels
     addIfSet("Street: ", client.Street);
     addIfSet("City: ", client.City);
     addIfSet("State: ", client.State);
-    add("Zip code: ", FormatText("%d", client.Zip));
+    add(kZipLabel, FormatText("%d", client.Zip));
     addIfSet("Work Phone: ", client.csWorkPhone);
     addIfSet("Home Phone: ", client.csHomePhone);
     addIfSet("E-mail: ", client.Email);
@@ -256,7 +261,7 @@ TestExport::Outcome TestExport::ExportToText() {
 Status TestExport::WriteSheetPersonalInfo(ExcelDispatch& sheet, char& column, int& row) const {
     LabelList labels, values;
     BuildPersonalInfo(m_client, labels, values, false);
-    if (Status s = WritePairs(sheet, column, row, labels, values); !s) return s;
+    if (Status s = WritePairs(sheet, column, row, labels, values, false); !s) return s;
     row += static_cast<int>(labels.size());
     return Status::Ok();
 }
@@ -278,10 +283,10 @@ Status TestExport::WriteSheetRawData(ExcelDispatch& sheet, char column, int row,
 Status TestExport::WriteSheetResults(ExcelDispatch& sheet, char& column, int& row) const {
     LabelList labels, values;
     BuildRestingResultText(m_hrvResults, labels, values, false);
-    if (Status s = WritePairs(sheet, column, row, labels, values); !s) return s;
+    if (Status s = WritePairs(sheet, column, row, labels, values, true); !s) return s;
     if (!BuildSecondResults(labels, values)) return Status::Ok();
     column = static_cast<char>(column + 3);  // two columns after the values
-    return WritePairs(sheet, column, row, labels, values);
+    return WritePairs(sheet, column, row, labels, values, true);
 }
 
 TestExport::Outcome TestExport::ExportToExcel() {

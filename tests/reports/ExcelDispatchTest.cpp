@@ -54,37 +54,61 @@ TEST(CellText, EmptyBlankShortAndLongTexts) {
 }
 
 TEST(Workbook, NumbersStringsAndEmptyCellsReadBack) {
+    // A text stays a string cell however it reads; a number the export
+    // formatted becomes a number cell when it is one.
+    struct Case {
+        const char* address;
+        const char* text;
+        bool formattedNumber;
+        bool number;
+        double value;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"A1", "6.907755", true, true, 6.907755, ""},
+        {"A2", "-12", true, true, -12, ""},
+        {"A3", "inf", true, false, 0, "inf"},
+        {"A4", "nan", true, false, 0, "nan"},
+        {"A5", "007", false, false, 0, "007"},
+        {"A6", "0301234567", false, false, 0, "0301234567"},
+        {"A7", "6.907755", false, false, 0, "6.907755"},
+        {"A8", " 40 ", false, false, 0, " 40 "},
+        {"A9", "1,5", false, false, 0, "1,5"},
+        {"A10", "Resting HRV Test\n", false, false, 0, "Resting HRV Test\n"},
+        {"A11", "0x10", false, false, 0, "0x10"},
+        {"Z12", "Caf\xE9", false, false, 0, "Caf\xC3\xA9"},  // Latin-1 text taken as such
+    };
     ExcelDispatch book;
     ASSERT_TRUE(book.Create("cells.xlsx", "Data").ok());
-    const std::pair<const char*, const char*> texts[] = {
-        {"A1", "6.907755"}, {"A2", "-12"},       {"A3", " 40 "},     {"A4", "inf"},
-        {"A5", "nan"},      {"A6", "1,5"},       {"A7", "Resting HRV Test\n"},
-        {"A8", " "},        {"A9", ""},          {"A10", "0x10"},    {"Z11", "Caf\xE9"},
-    };
-    for (auto [address, text] : texts) EXPECT_TRUE(book.SetValue(address, text).ok()) << address;
+    for (const Case& c : cases) {
+        const Status s = c.formattedNumber ? book.SetNumberText(c.address, c.text) : book.SetValue(c.address, c.text);
+        EXPECT_TRUE(s.ok()) << c.address;
+    }
+    for (const char* blank : {" ", ""}) {
+        EXPECT_TRUE(book.SetValue("C1", blank).ok());
+        EXPECT_TRUE(book.SetNumberText("C2", blank).ok());
+    }
     EXPECT_TRUE(book.SetNumber("B1", 812).ok());
     EXPECT_FALSE(book.SetValue("a1", "x").ok());
     EXPECT_FALSE(book.SetValue("[1", "x").ok());
     EXPECT_FALSE(book.SetValue("A0", "x").ok());
-    EXPECT_FALSE(book.SetValue("A", "x").ok());
+    EXPECT_FALSE(book.SetNumberText("A", "1").ok());
     ASSERT_TRUE(book.SaveAs().ok());
 
     const Workbook read = ReadWorkbook("cells.xlsx");
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.sheets, std::vector<std::string>{"Data"});
-    EXPECT_EQ(read.Number("A1"), 6.907755);
-    EXPECT_EQ(read.Number("A2"), -12);
-    EXPECT_EQ(read.Number("A3"), 40);
-    EXPECT_EQ(read.Text("A4"), "inf");
-    EXPECT_EQ(read.Text("A5"), "nan");
-    EXPECT_EQ(read.Text("A6"), "1,5");
-    EXPECT_EQ(read.Text("A7"), "Resting HRV Test\n");
-    EXPECT_FALSE(read.Has("A8"));
-    EXPECT_FALSE(read.Has("A9"));
-    EXPECT_EQ(read.Text("A10"), "0x10");
-    EXPECT_EQ(read.Text("Z11"), "Caf\xC3\xA9");  // Latin-1 text taken as such
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        ASSERT_TRUE(read.Has(c.address));
+        EXPECT_EQ(read.cells.at(c.address).number, c.number);
+        if (c.number) EXPECT_EQ(read.Number(c.address), c.value);
+        else EXPECT_EQ(read.Text(c.address), c.readBack);
+    }
+    EXPECT_FALSE(read.Has("C1"));
+    EXPECT_FALSE(read.Has("C2"));
     EXPECT_EQ(read.Number("B1"), 812);
-    EXPECT_EQ(read.cells.size(), 10u);
+    EXPECT_EQ(read.cells.size(), std::size(cases) + 1);
 }
 
 TEST(Workbook, FailuresLeaveNoFileUnderTheNameNorBesideIt) {

@@ -247,6 +247,33 @@ TEST_F(SheetExport, BreathingPairAndBreathingOnlyHoldTheEiRatio) {
     EXPECT_EQ(book.Number("G6"), ei);
 }
 
+TEST_F(SheetExport, TextFieldsThatReadAsNumbersStayText) {
+    ClientRecord a = Client(clientA);
+    a.FirstName = "1e3";
+    a.Alias = "007";
+    a.Street = "12";
+    a.csHomePhone = "0301234567";
+    UpdateClient(a);
+    const int id = Store(BeatsAt(RestingIntervals(), kRate), PROTOCOL_RESTING, PART_BASELINE, 46001.5, 120);
+    TestExportOptions o;
+    o.fileName = "text.xlsx";
+    o.rawHeartRateData = false;
+    ASSERT_EQ(Export(id, o), TestExport::Outcome::Written);
+    const Workbook book = ReadWorkbook("text.xlsx");
+    ASSERT_TRUE(book.ok);
+    const std::pair<const char*, const char*> texts[] = {
+        {"B1", "1e3"}, {"B3", "007"}, {"B6", "12"}, {"B8", "0301234567"}};
+    for (auto [address, text] : texts) {
+        ASSERT_TRUE(book.Has(address)) << address;
+        EXPECT_FALSE(book.cells.at(address).number) << address;
+        EXPECT_EQ(book.Text(address), text);
+    }
+    EXPECT_EQ(book.Text("A7"), "Zip code: ");
+    EXPECT_EQ(book.Number("B7"), 12345);  // a number field
+    EXPECT_EQ(book.Text("C9"), "Mean HRT: ");
+    EXPECT_TRUE(book.cells.at("D9").number);
+}
+
 TEST_F(SheetExport, LongCommentGivesA99CharacterCell) {
     ClientRecord a = Client(clientA);
     a.AddInfo = std::string(150, 'c');
