@@ -216,6 +216,12 @@ void TestExport::ReadTest(int clientId, CDataSource& source) {
 
 TestExport::Outcome TestExport::ExportTest(int clientId, CDataSource& source) {
     ReadTest(clientId, source);
+    if (!m_haveFirstRow) {
+        // Never a file without the test asked for.
+        (void)LogFailure("test export", Status::Failure(1, "no stored test " + std::to_string(m_dataId)));
+        Operator().MessageBox("No data.");
+        return Outcome::Failed;
+    }
     return m_options.exportForm == TestExportOptions::FORM_ASCII ? ExportToText() : ExportToExcel();
 }
 

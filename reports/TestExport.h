@@ -58,7 +58,8 @@ public:
 
     TestExport(int dataId, TestExportOptions options);
 
-    /// Reads and analyses the test of the current client clientId, then writes it.
+    /// Reads and analyses the test of the current client clientId, then writes
+    /// it; "No data." and no file when the test is not stored.
     Outcome ExportTest(int clientId, CDataSource& source);
     Outcome ExportToText();
     Outcome ExportToExcel();

@@ -89,6 +89,12 @@ void CWndSelectResults::OpenTab() {
         QObject::connect(list, &QTreeWidget::itemClicked, list, [this](QTreeWidgetItem*, int) {
             if (m_dlg) m_dlg->OnListClick();
         });
+        // A row chosen from the keyboard (arrows, Home, End) is chosen as a click chooses it.
+        auto onChange = [this] {
+            if (m_dlg && ChosenId() != m_shownId) m_dlg->OnListClick();
+        };
+        QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, onChange);
+        QObject::connect(list, &QTreeWidget::currentItemChanged, list, onChange);
         QPixmap icon = QPixmap::fromImage(LoadBitmapResource(156));
         if (!icon.isNull()) icon.setMask(icon.createMaskFromColor(Qt::white));
         list->setProperty("testIcon", QVariant::fromValue(icon));
@@ -189,6 +195,7 @@ void CWndSelectResults::DrawInfoPanel() {
 
 void CWndSelectResults::ClearInfo() {
     m_info = {};
+    m_shownId = 0;
     m_commentText.clear();
     if (m_dlg) DrawInfoPanel();
 }
@@ -209,6 +216,7 @@ void CWndSelectResults::FillTestTypeCombo() {
 void CWndSelectResults::OnTestTypeChange() {
     if (!m_combo) return;
     if (m_combo->currentIndex() >= 0) {
+        m_noTestSelected = true;  // the list is filled again with nothing chosen
         CHrvApp& app = TheApp();
         app.SelectProtocol(m_combo->currentData().toInt());
         FillTestList();
@@ -243,15 +251,17 @@ void CWndSelectResults::FillTestList() {
     RepaintButtons();
 }
 
-int32_t CWndSelectResults::FirstSelectedId() const {
+int32_t CWndSelectResults::ChosenId() const {
     if (!m_list) return 0;
+    if (const QTreeWidgetItem* current = m_list->currentItem(); current && current->isSelected())
+        return current->data(0, Qt::UserRole).toInt();
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         if (m_list->topLevelItem(i)->isSelected()) return m_list->topLevelItem(i)->data(0, Qt::UserRole).toInt();
     return 0;
 }
 
 void CWndSelectResults::OnListClick() {
-    if (FirstSelectedId() == 0) return;
+    if (ChosenId() == 0) return;
     m_noTestSelected = false;
     ShowTestInfo();
     RepaintButtons();
@@ -267,7 +277,8 @@ void CWndSelectResults::ShowTestInfo() {
     m_info[3].clear();
     m_commentText.clear();
     TestRecord row;
-    if (TblData(&app.Database()).FindById(FirstSelectedId(), row)) {
+    m_shownId = ChosenId();
+    if (TblData(&app.Database()).FindById(m_shownId, row)) {
         m_info[3] = LocaleDateText(row.DateCreate);
         m_commentText = row.Note;
     }
@@ -275,7 +286,7 @@ void CWndSelectResults::ShowTestInfo() {
 }
 
 void CWndSelectResults::SelectListedTest() {
-    const int32_t id = FirstSelectedId();
+    const int32_t id = ChosenId();
     CHrvApp& app = TheApp();
     for (const auto& [dataId, testType] : m_index) {
         if (dataId != id) continue;
@@ -350,7 +361,7 @@ void CWndSelectResults::SaveTestComment() {
     if (m_comment) m_commentText = m_comment->GetText();
     TblData table(&TheApp().Database());
     TestRecord row;
-    if (table.FindById(FirstSelectedId(), row)) {
+    if (table.FindById(ChosenId(), row)) {
         row.Note = m_commentText;
         // Without arrays: the stored blobs and their Compress code stay as they are.
         (void)table.Update(row, nullptr, nullptr, nullptr);  // a failed write is reported by the table
@@ -360,16 +371,22 @@ void CWndSelectResults::SaveTestComment() {
     DrawInfoPanel();
 }
 
+std::string CWndSelectResults::DeleteQuestion(const TestRecord& row) {
+    const char* protocol = row.TestType >= 0 && row.TestType <= 2 ? kProtocols[row.TestType] : "";
+    return std::string("You are about to delete selected session record.\n") + protocol + ", " +
+           LocaleDateText(row.DateCreate) + "\nAll data in this record will be lost! Proceed !?";
+}
+
 void CWndSelectResults::DeleteTest() {
-    const int32_t id = FirstSelectedId();
-    if (id == 0 ||
-        Operator().MessageBox("You are about to delete selected session record.\nAll data in this record will be lost! Proceed !?",
-                              MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes) {
+    const int32_t id = ChosenId();
+    CHrvApp& app = TheApp();
+    TblData table(&app.Database());
+    TestRecord chosen;
+    if (id == 0 || !table.FindById(id, chosen) ||
+        Operator().MessageBox(DeleteQuestion(chosen), MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes) {
         RepaintButtons();  // disabled until a test is clicked again
         return;
     }
-    CHrvApp& app = TheApp();
-    TblData table(&app.Database());
     int32_t linked = 0;
     for (const auto& [dataId, testType] : m_index) {
         if (dataId != id) continue;

@@ -2,9 +2,10 @@
 // stored tests of one protocol, the client's and the chosen test's details,
 // the test's comment, and the buttons Save (comment), Delete, Send and Export.
 //
-// A clicked test becomes the application's selected test (and, for the
+// The chosen test (clicked, or reached with the arrows, Home or End) is shown
+// in the panel and becomes the application's selected test (and, for the
 // two-part protocols, its second part the second id), which the result
-// screens, the beat editor and the reports use. Ctrl held on a press arms the
+// screens, the beat editor and the reports use; Save and Delete act on it. Ctrl held on a press arms the
 // results export for statistics, which opens on the release. Send, Export
 // and the statistics export run through SessionActions. UI thread only.
 #ifndef TAVIMO_SCREENS_CWNDSELECTRESULTS_H
@@ -14,6 +15,7 @@
 #include "CNavEdit.h"
 #include "CScreenTab.h"
 #include "GdiGeometry.h"
+#include "TestRecord.h"
 
 #include <QPointer>
 #include <QTreeWidget>
@@ -88,8 +90,11 @@ private:
     void DeleteTest();
     void SendSelectedTests();
     void ExportSelectedTest();
-    /// DataID of the first selected item, 0 when none.
-    int32_t FirstSelectedId() const;
+    /// DataID of the row acted on: the current item when it is selected, else
+    /// the first selected item; 0 when none.
+    int32_t ChosenId() const;
+    /// The delete question, naming the test by its protocol and date.
+    static std::string DeleteQuestion(const TestRecord& row);
 
     Point m_origin{8, 7};
     std::array<Rect, kButtonCount> m_buttons{};
@@ -99,6 +104,7 @@ private:
     QPointer<CNavComboBox> m_combo;
     std::array<std::string, 4> m_info;  // Name, DOB, Gender, Test Date
     std::string m_commentText;
+    int32_t m_shownId = 0;  // DataID of the test in the panel
     std::vector<std::pair<int32_t, int32_t>> m_index;  // (DataID, TestType) per list item
     bool m_noTestSelected = true;
     bool m_saveDisabled = true;

@@ -152,6 +152,22 @@ TEST_F(AsciiExport, FileThatCannotBeCreatedKeepsTheDialogOpen) {
     EXPECT_TRUE(OtherFiles().empty());
 }
 
+TEST_F(SheetExport, NoTestWritesNoFile) {
+    // Personal information alone is not what an export of a test asks for.
+    for (int id : {0, 9999}) {
+        SCOPED_TRACE(id);
+        for (int form : {TestExportOptions::FORM_EXCEL, TestExportOptions::FORM_ASCII}) {
+            TestExportOptions o;
+            o.fileName = "none.out";
+            o.exportForm = form;
+            op.ExpectBox("No data.");
+            EXPECT_EQ(Export(id, o), TestExport::Outcome::Failed);
+            EXPECT_EQ(op.PendingBoxes(), 0u);
+        }
+    }
+    EXPECT_TRUE(OtherFiles().empty());
+}
+
 TEST_F(SheetExport, RestingDefaultsLayout) {
     const int id = Store(BeatsAt(RestingIntervals(), kRate), PROTOCOL_RESTING, PART_BASELINE, 46001.5, 120);
     TestExportOptions o;

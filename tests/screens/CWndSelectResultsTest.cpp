@@ -8,6 +8,7 @@
 //   Buttons.*  Send, Export and the Ctrl-armed export reach their actions
 #include "AppOptions.h"
 #include "CWndSelectResults.h"
+#include "LocaleDateText.h"
 #include "MainWindowHarness.h"
 #include "ScreenTestSupport.h"
 #include "TblClient.h"
@@ -25,7 +26,13 @@ using screentest::Centre;
 namespace {
 
 constexpr Point kNavSessions{600, 208};
-const char* const kDeleteText = "You are about to delete selected session record.\nAll data in this record will be lost! Proceed !?";
+const char* const kProtocolNames[3] = {"Resting HRV Test", "Metronomic Breathing Test", "Orthostatic Test"};
+
+/// The delete question for the test of that protocol recorded at date.
+std::string DeleteText(int protocol, const OleDateTime& date) {
+    return std::string("You are about to delete selected session record.\n") + kProtocolNames[protocol] + ", " +
+           LocaleDateText(date) + "\nAll data in this record will be lost! Proceed !?";
+}
 
 struct Row {
     int testType, partType, deviceType;
@@ -190,7 +197,7 @@ TEST(SessionsScreen, DeleteRemovesExactlyTheTestsParts) {
         OpenSessions(h, c.protocol);
         ClickItem(h, c.item);
         h.App().SetSelectedDataId(ids[static_cast<size_t>(c.item)]);
-        h.Op().ExpectBox(kDeleteText, MsgResult::Yes);
+        h.Op().ExpectBox(DeleteText(c.protocol, c.rows[static_cast<size_t>(c.item)].date), MsgResult::Yes);
         ClickButton(h, CWndSelectResults::kDelete);
         EXPECT_EQ(h.Op().PendingBoxes(), 0u);
         std::vector<int> expected;
@@ -207,7 +214,7 @@ TEST(SessionsScreen, DeleteAnsweredNoKeepsTheRowAndDisablesTheButtons) {
     ASSERT_TRUE(h.Start());
     OpenSessions(h, PROTOCOL_RESTING);
     ClickItem(h, 0);
-    h.Op().ExpectBox(kDeleteText, MsgResult::No);
+    h.Op().ExpectBox(DeleteText(PROTOCOL_RESTING, OleDateTime(2026, 4, 1, 10, 0, 0)), MsgResult::No);
     ClickButton(h, CWndSelectResults::kDelete);
     EXPECT_EQ(StoredIds(h), ids);
     EXPECT_TRUE(screentest::MaskedBitmapAt(h.Grab(), 188, Screen(h).ButtonRect(1).left, Screen(h).ButtonRect(1).top));
@@ -270,4 +277,82 @@ TEST(SessionsScreen, ButtonsReachTheirActions) {
     const int client = h.App().GetClientId();
     EXPECT_EQ(calls, (std::vector<std::string>{"export " + std::to_string(ids[1]), "send " + std::to_string(client) + " 2",
                                                "statistics"}));
+}
+
+TEST(SessionsScreen, KeyboardChoiceIsWhatSaveAndDeleteActOn) {
+    const std::vector<Row> rows = {{2, 0, 5, OleDateTime(2026, 4, 1, 10, 0, 0)},
+                                   {2, 1, 5, OleDateTime(2026, 4, 1, 10, 6, 0)},  // standing part of the first
+                                   {2, 0, 5, OleDateTime(2026, 4, 2, 10, 0, 0)},
+                                   {2, 0, 5, OleDateTime(2026, 4, 3, 10, 0, 0)}};
+    const auto ids = Prepare(rows);
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    OpenSessions(h, PROTOCOL_ORTHOSTATIC);
+    ASSERT_EQ(ListTexts(h).size(), 3);
+    QTreeWidget* list = Screen(h).List();
+    ClickItem(h, 0);
+    QTest::keyClick(list, Qt::Key_End);
+    h.Pump();
+    EXPECT_EQ(Screen(h).InfoTexts()[3], LocaleDateText(rows[3].date));
+    EXPECT_EQ(h.App().GetSelectedDataId(), ids[3]);
+
+    CNavEdit* box = Screen(h).Comment();
+    box->Editor()->setFocus();
+    QTest::keyClicks(box->Editor(), "third visit");
+    h.Pump();
+    ClickButton(h, CWndSelectResults::kSave);
+    TblData table(&h.App().Database());
+    TestRecord row;
+    ASSERT_TRUE(table.FindById(ids[3], row));
+    EXPECT_EQ(row.Note, "third visit");
+    for (int other : {ids[0], ids[2]}) {
+        ASSERT_TRUE(table.FindById(other, row));
+        EXPECT_EQ(row.Note, "") << other;
+    }
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    h.Pump();
+    EXPECT_EQ(h.App().GetSelectedDataId(), ids[0]);
+    EXPECT_EQ(h.App().GetSecondDataId(), ids[1]);
+    QTest::keyClick(list, Qt::Key_Down);
+    h.Pump();
+    EXPECT_EQ(Screen(h).InfoTexts()[3], LocaleDateText(rows[2].date));
+    EXPECT_EQ(h.App().GetSelectedDataId(), ids[2]);
+    EXPECT_EQ(h.App().GetSecondDataId(), 0);
+    h.SaveShot("sessions-keyboard-choice");
+    h.Op().ExpectBox(DeleteText(PROTOCOL_ORTHOSTATIC, rows[2].date), MsgResult::Yes);
+    ClickButton(h, CWndSelectResults::kDelete);
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    EXPECT_EQ(StoredIds(h), (std::vector<int>{ids[0], ids[1], ids[3]}));
+}
+
+TEST(SessionsScreen, ExportAndSendWaitForTheNextChoice) {
+    Prepare({{0, 0, 5, OleDateTime(2026, 4, 1, 10, 0, 0)}, {0, 0, 5, OleDateTime(2026, 4, 2, 10, 0, 0)}});
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    std::vector<int32_t> exported;
+    int sent = 0;
+    CWndSelectResults::SetActions(
+        {[&](int32_t, const std::vector<int32_t>&) { ++sent; }, [&](int32_t id) { exported.push_back(id); }, {}});
+    OpenSessions(h, PROTOCOL_RESTING);
+    ClickItem(h, 1);
+    const int32_t chosen = h.App().GetSelectedDataId();
+    ClickButton(h, CWndSelectResults::kExport);
+    ClickButton(h, CWndSelectResults::kExport);  // nothing chosen any more: disabled
+    const Rect exportButton = Screen(h).ButtonRect(CWndSelectResults::kExport);
+    EXPECT_TRUE(screentest::MaskedBitmapAt(h.Grab(), 317, exportButton.left, exportButton.top));
+    ClickItem(h, 0);
+    ClickButton(h, CWndSelectResults::kSend);
+    ClickButton(h, CWndSelectResults::kSend);
+    ClickButton(h, CWndSelectResults::kExport);
+    CNavComboBox* combo = Screen(h).TestType();
+    ClickItem(h, 0);
+    combo->setCurrentIndex(PROTOCOL_BREATHING);
+    emit combo->activated(PROTOCOL_BREATHING);
+    h.Pump();
+    ClickButton(h, CWndSelectResults::kExport);  // another protocol: nothing chosen
+    CWndSelectResults::SetActions({});
+    EXPECT_EQ(exported, std::vector<int32_t>{chosen});
+    EXPECT_EQ(sent, 1);
 }
