@@ -105,6 +105,14 @@ void ClickButton(MainWindowHarness& h, CWndSelectResults::Button b, Qt::Keyboard
     h.Click(c.x, c.y, mods);
 }
 
+void TypeAndSaveComment(MainWindowHarness& h, const char* text) {
+    CNavEdit* box = Screen(h).Comment();
+    box->Editor()->setFocus();
+    QTest::keyClicks(box->Editor(), text);
+    h.Pump();
+    ClickButton(h, CWndSelectResults::kSave);
+}
+
 std::vector<int> StoredIds(MainWindowHarness& h) {
     std::vector<TestRecord> rows;
     TblData(&h.App().Database()).ListAll(rows);
@@ -235,10 +243,7 @@ TEST(SessionsScreen, CommentSavedWithoutTouchingTheArrays) {
     OpenSessions(h, PROTOCOL_RESTING);
     ClickItem(h, 0);
     CNavEdit* box = Screen(h).Comment();
-    box->Editor()->setFocus();
-    QTest::keyClicks(box->Editor(), "after coffee");
-    h.Pump();
-    ClickButton(h, CWndSelectResults::kSave);
+    TypeAndSaveComment(h, "after coffee");
     TblData table(&h.App().Database());
     TestRecord after;
     ASSERT_TRUE(table.FindById(ids[0], after));
@@ -296,11 +301,7 @@ TEST(SessionsScreen, KeyboardChoiceIsWhatSaveAndDeleteActOn) {
     EXPECT_EQ(Screen(h).InfoTexts()[3], LocaleDateText(rows[3].date));
     EXPECT_EQ(h.App().GetSelectedDataId(), ids[3]);
 
-    CNavEdit* box = Screen(h).Comment();
-    box->Editor()->setFocus();
-    QTest::keyClicks(box->Editor(), "third visit");
-    h.Pump();
-    ClickButton(h, CWndSelectResults::kSave);
+    TypeAndSaveComment(h, "third visit");
     TblData table(&h.App().Database());
     TestRecord row;
     ASSERT_TRUE(table.FindById(ids[3], row));
