@@ -69,6 +69,8 @@ void CDlgExportResults::OnOK() {
     const std::string file = WorkbookFileName(m_fileName);
     if (!ConfirmReplace(file, m_confirmedPath)) return;
     // The dialog closes whatever the export's outcome; its messages are shown.
-    (void)ResultsExport(file, m_testType, m_lnFlag != 0).ExportResults(m_clients, m_source);
+    ResultsExport exporter(file, m_testType, m_lnFlag != 0);
+    exporter.SetGroupComments(m_firstComment, m_secondComment);
+    (void)exporter.ExportResults(m_clients, m_source);
     accept();
 }

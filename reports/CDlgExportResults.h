@@ -1,6 +1,7 @@
 // CDlgExportResults.h - the dialog "Excel Export Results for Statistica":
 // target file, two group comments, the test type and the Ln choice; OK runs
-// the statistics export (ResultsExport) and closes, whatever its outcome.
+// the statistics export (ResultsExport, which writes the comments below the
+// rows) and closes, whatever its outcome.
 //
 // A typed ".xls" name is written as ".xlsx"; an existing file is replaced
 // only after the question unless the file dialog confirmed that very name.

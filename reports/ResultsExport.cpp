@@ -132,6 +132,22 @@ ResultsExport::ResultsExport(std::string fileName, int testType, bool lnFlag)
       m_testType(testType == TYPE_PACED_BREATHING || testType == TYPE_STANDING ? testType : TYPE_HRV_PROFILE),
       m_lnFlag(lnFlag) {}
 
+void ResultsExport::SetGroupComments(std::string first, std::string second) {
+    m_groupComments[0] = std::move(first);
+    m_groupComments[1] = std::move(second);
+}
+
+Status ResultsExport::WriteGroupComments(int rowCounter, ExcelDispatch& sheet) const {
+    const char* const labels[2] = {"Comments for first group:", "Comments for second group:"};
+    for (int g = 0; g < 2; ++g) {
+        if (m_groupComments[g].empty()) continue;
+        const int row = rowCounter + 2 + g;
+        if (Status s = sheet.SetValue(ExcelDispatch::Address('A', row), labels[g]); !s) return s;
+        if (Status s = sheet.SetValue(ExcelDispatch::Address('B', row), m_groupComments[g]); !s) return s;
+    }
+    return Status::Ok();
+}
+
 void ResultsExport::FillColumnsResting(std::vector<std::string>& columns) { FillColumns(columns, false, kRestingValues); }
 void ResultsExport::FillColumnsBreathing(std::vector<std::string>& columns) {
     FillColumns(columns, true, kBreathingValues);
@@ -273,6 +289,7 @@ bool ResultsExport::ExportResults(ClientSelector& selector, CDataSource& source)
             written = WriteClient(client, clients, source, rowCounter, sheet);
             if (!written) break;
         }
+        if (written) written = WriteGroupComments(rowCounter, sheet);
     }
     if (written) written = sheet.SaveAs();
     if (!LogFailure("statistics export", written)) {

@@ -3,7 +3,9 @@
 //
 // The sheet "Data" holds the column names in row 1 and then the tests in
 // consecutive rows: clients in the order of the client table, each client's
-// tests in date order, no gap between clients. Each test is analysed again
+// tests in date order, no gap between clients; after one empty row, the
+// group comments that were given, label in A and text in B (first group,
+// then second group on the next row). Each test is analysed again
 // from its stored recording through the given CDataSource. Every client is
 // made current in turn; the client that was current before is current again
 // afterwards, whatever the outcome, and the progress bar is removed. The
@@ -40,6 +42,8 @@ public:
     bool ExportResults(ClientSelector& clients, CDataSource& source);
 
     int GetTestType() const { return m_testType; }
+    /// The comments for the first and the second group ("" writes none).
+    void SetGroupComments(std::string first, std::string second);
 
     /// @name Columns and cell texts
     static void FillColumnsResting(std::vector<std::string>& columns);
@@ -78,7 +82,11 @@ private:
     Status WriteClient(const ClientRecord& client, const std::vector<ClientRecord>& clients,
                        CDataSource& source, int& rowCounter, ExcelDispatch& sheet) const;
 
+    /// The group comments below the last row (rowCounter).
+    Status WriteGroupComments(int rowCounter, ExcelDispatch& sheet) const;
+
     std::string m_fileName;
+    std::string m_groupComments[2];
     int m_testType = TYPE_HRV_PROFILE;
     bool m_lnFlag = false;
 };

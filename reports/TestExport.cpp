@@ -13,6 +13,7 @@
 #include "TblData.h"
 #include "TextFormat.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -70,7 +71,7 @@ std::string WithCrLf(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 16);
     for (char c : text) {
-        if (c == '\n') out += '\r';
+        if (c == '\n' && (out.empty() || out.back() != '\r')) out += '\r';  // a stored CR LF stays one
         out += c;
     }
     return out;
@@ -83,6 +84,7 @@ void AppendPairs(const TestExport::LabelList& labels, const TestExport::LabelLis
 }
 
 const char* const kZipLabel = "Zip code: ";
+const char* const kCommentLabel = "Test Comments: ";
 
 /// Labels in column, values in the next one, from row down. The values are
 /// formatted numbers or texts; the zip code is the one number of the texts.
@@ -253,6 +255,7 @@ TestExport::Outcome TestExport::ExportToText() {
         text += "\n";
     }
     if (m_options.testResults && BuildSecondResults(labels, values)) AppendPairs(labels, values, text);
+    if (m_haveFirstRow && m_options.testComments) AppendPairs({kCommentLabel}, {m_firstRow.Note}, text);
 
     const std::string bytes = WithCrLf(text);
     AtomicFile file(m_options.fileName);
@@ -312,10 +315,15 @@ TestExport::Outcome TestExport::ExportToExcel() {
             written = WriteSheetRawData(sheet, column, row, m_secondRow, m_secondList);
         }
     }
+    const char resultsColumn = static_cast<char>(column + 2);
     if (written && m_haveFirstRow && m_options.testResults) {
-        column = static_cast<char>(column + 2);
+        column = resultsColumn;
         written = WriteSheetResults(sheet, column, row);
     }
+    // Below the resting results, after one empty row: the rows the layout leaves free.
+    if (written && m_haveFirstRow && m_options.testComments)
+        written = WritePairs(sheet, resultsColumn, row + static_cast<int>(std::size(kRestingLabels)) + 1,
+                             {kCommentLabel}, {m_firstRow.Note}, false);
     if (written) written = sheet.SaveAs();
     if (!LogFailure("test export", written)) {
         ShowCatchAll();

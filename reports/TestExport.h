@@ -5,14 +5,17 @@
 // (the row itself when it is the breathing part), otherwise the
 // application's second DataID; an orthostatic test gets its standing results
 // computed from both parts. The chosen components are then written:
-// personal information, the R-R intervals of each part, the results.
+// personal information, the R-R intervals of each part, the results, the
+// test's comment (the Note of its own row).
 //
 // ASCII files end every line with CR LF; each block is followed by one empty
 // line. Workbooks have the sheet "Data": personal labels and values in A and
 // B, then from the next row the parts' intervals in one column each, the
 // resting results two columns further on (labels, values) and the second
-// part's results two columns after those values. Messages go to the
-// operator; UI thread only.
+// part's results two columns after those values; the comment in the resting
+// results' columns one empty row below them (there whether or not the results
+// are written). The text file ends with the comment's line. Messages go to
+// the operator; UI thread only.
 #ifndef TAVIMO_REPORTS_TESTEXPORT_H
 #define TAVIMO_REPORTS_TESTEXPORT_H
 
@@ -40,8 +43,8 @@ struct TestExportOptions {
     bool personalInformation = true;
     bool rawHeartRateData = true;
     bool testResults = true;
-    // Kept with the choice, written by neither form.
     bool testComments = false;
+    // Kept with the choice, written by neither form (the dialog never enables them).
     bool heartRateGraphImage = false;
     bool testDiagramImage = false;
     bool powerSpectrumImage = false;

@@ -128,6 +128,25 @@ TEST_F(ResultsDialog, BrowsedNameIsNotAskedAgainAndTheExportRuns) {
     EXPECT_EQ(op.progressDestroyed, 1);
 }
 
+TEST_F(ResultsDialog, GroupCommentsBelowTheRows) {
+    CDlgExportResults dialog(selector, source);
+    dialog.show();
+    Type(&dialog, "fileEdit", "groups.xlsx");
+    Type(&dialog, "firstCommentEdit", "007 controls");
+    Type(&dialog, "secondCommentEdit", "patients");
+    Click(&dialog, "okButton");
+    const Workbook book = ReadWorkbook("groups.xlsx");
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.Text("A2"), "Lee, Ann");
+    EXPECT_TRUE(book.Row(3).empty());
+    EXPECT_EQ(book.Row(4), (std::vector<std::string>{"A4", "B4"}));
+    EXPECT_EQ(book.Text("A4"), "Comments for first group:");
+    EXPECT_EQ(book.Text("B4"), "007 controls");
+    EXPECT_EQ(book.Text("A5"), "Comments for second group:");
+    EXPECT_EQ(book.Text("B5"), "patients");
+    EXPECT_TRUE(book.Row(6).empty());
+}
+
 TEST_F(ResultsDialog, CancelThroughTheEntryPointWritesNothing) {
     QWidget mainWindow;  // the active window owns the dialog
     mainWindow.show();
@@ -210,6 +229,40 @@ TEST_F(TestDialog, AsciiFileThatCannotBeCreatedKeepsTheDialogOpenThenWrites) {
     const std::string text = testenv::ReadFile("t.txt");
     EXPECT_EQ(text.substr(0, 27), "Resting HRV Test\r\n980,1020,");
     EXPECT_EQ(text.substr(text.size() - 5), ",\r\n\r\n");
+}
+
+TEST_F(TestDialog, TestCommentsInTheWorkbookAndTheTextFile) {
+    TblData table(&db);
+    TestRecord row;
+    ASSERT_TRUE(table.FindById(restingId, row));
+    row.Note = "after coffee\n0815";
+    ASSERT_TRUE(table.Update(row, nullptr, nullptr, nullptr));
+    CDlgExportTest dialog(restingId, selector, source);
+    dialog.show();
+    Click(&dialog, "commentsCheck");
+    EXPECT_TRUE(Find<QCheckBox>(&dialog, "commentsCheck")->isEnabled());
+    Type(&dialog, "fileEdit", "c.xlsx");
+    Click(&dialog, "okButton");
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    const Workbook book = ReadWorkbook("c.xlsx");
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.Text("C16"), "LF/HF: ");
+    EXPECT_FALSE(book.Has("C17"));
+    EXPECT_EQ(book.Text("C18"), "Test Comments: ");
+    EXPECT_EQ(book.Text("D18"), "after coffee\n0815");
+
+    CDlgExportTest ascii(restingId, selector, source);
+    ascii.show();
+    Click(&ascii, "asciiRadio");
+    Click(&ascii, "commentsCheck");
+    Click(&ascii, "resultsCheck");
+    Type(&ascii, "fileEdit", "c.txt");
+    Click(&ascii, "okButton");
+    ASSERT_EQ(ascii.result(), QDialog::Accepted);
+    const std::string text = testenv::ReadFile("c.txt");
+    const std::string tail = "\r\nTest Comments: after coffee\r\n0815\r\n\r\n";
+    ASSERT_GT(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
 TEST_F(TestDialog, EntryPointExportsTheWorkbookAndCancelWritesNothing) {
