@@ -6,6 +6,7 @@
 #include "CSendEmail.h"
 #include "DaoDatabase.h"
 #include "DaoException.h"
+#include "DocumentsFolder.h"
 #include "ExchangeDecoder.h"
 #include "LocaleDateText.h"
 #include "OperatorInterface.h"
@@ -24,7 +25,6 @@
 #include <thread>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -34,6 +34,7 @@ const char* const kFloppyQuestion = "Would you like to create multiple files to 
 const char* const kInsertDisk = "Insert next disk.";
 const char* const kMailQuestion = "Would you like to send this file via E-mail ?";
 const char* const kMailFailure = "Failure to send file via E-mail.";
+const char* const kBadFileName = "File Name is not correct.";
 const char* const kAttachmentName = "ORV KX data file";
 const char* const kFormatError = "Data format error.";
 const char* const kUnableToWrite = "Unable to write %s.";
@@ -168,23 +169,7 @@ void CExportImport::SetFreeSpaceProbe(std::function<uint64_t(const std::string&)
     m_freeSpace = std::move(probe);
 }
 
-std::string CExportImport::PersonalDocumentsFolder() {
-    const char* homeEnv = std::getenv("HOME");
-    const std::string home = homeEnv && *homeEnv ? homeEnv : CurrentDir();
-    const char* configEnv = std::getenv("XDG_CONFIG_HOME");
-    const std::string config = configEnv && *configEnv ? std::string(configEnv) : home + "/.config";
-    std::ifstream dirs(config + "/user-dirs.dirs");
-    std::string line;
-    const std::string key = "XDG_DOCUMENTS_DIR=";
-    while (std::getline(dirs, line)) {
-        if (line.compare(0, key.size(), key) != 0) continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
-        if (!value.empty() && value[0] == '/' && Exists(value)) return value;
-    }
-    return home;
-}
+std::string CExportImport::PersonalDocumentsFolder() { return ::PersonalDocumentsFolder(); }
 
 void CExportImport::RemoveWorkingFiles() {
     m_stream.CloseFile();
@@ -211,7 +196,10 @@ bool CExportImport::ChooseExportFile() {
         if (!chosen) return false;
         const std::string name = FileNameOf(*chosen);
         // '*' and '?' are patterns, ';' would split the mail's list of files.
-        if (name.empty() || name.find_first_of("*?;") != std::string::npos) continue;
+        if (name.empty() || name.find_first_of("*?;") != std::string::npos) {
+            Operator().MessageBox(kBadFileName, MsgButtons::Ok, MsgIcon::Error);
+            continue;
+        }
         const size_t slash = chosen->rfind('/');
         const std::string folder = slash == std::string::npos ? std::string() : chosen->substr(0, slash + 1);
         std::string title = name;

@@ -72,7 +72,7 @@ public:
 
     /// @name Steps
     /// The save dialog; false when cancelled. Names holding '*', '?' or ';'
-    /// are refused (the dialog comes back).
+    /// are refused with "File Name is not correct." and the dialog comes back.
     bool ChooseExportFile();
     /// Finishes the current volume (see the file comment). False when it stays
     /// open (the floppy split found it too small) or on failure (Failed()).

@@ -1,6 +1,7 @@
 // ExportDialogParts.cpp - controls, browse and checks of the export dialogs.
 #include "ExportDialogParts.h"
 
+#include "DocumentsFolder.h"
 #include "OperatorInterface.h"
 #include "QtText.h"
 
@@ -79,6 +80,7 @@ void BrowseForFile(QLineEdit* edit, const std::string& extension, const std::str
     request.fileName = "*." + extension;
     request.defaultExt = extension;
     request.filter = filter;
+    request.initialDir = PersonalDocumentsFolder();
     request.overwritePrompt = true;
     const std::optional<std::string> path = Operator().FileDialog(request);
     if (!path) return;

@@ -224,10 +224,12 @@ TEST_F(Export, StoredSessionsSendWritesTheChosenTests) {
 
 TEST_F(Export, NothingWrittenAndRefusedNames) {
     // A client without tests writes nothing and offers no mail; '*', '?' and ';'
-    // bring the dialog back.
+    // bring the dialog back, saying why.
     op.ExpectBox(kFloppyQuestion, MsgResult::No);
     op.QueueFile(Out("a*.ex1"));
+    op.ExpectBox("File Name is not correct.");
     op.QueueFile(Out("a;b.ex1"));
+    op.ExpectBox("File Name is not correct.");
     op.QueueFile(Out("empty.ex1"));
     CExportImport(&db).ExportClients({bob});
     EXPECT_FALSE(Exists(Out("empty.ex1")));

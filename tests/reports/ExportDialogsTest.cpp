@@ -84,6 +84,37 @@ TEST_F(ResultsDialog, TextsDefaultsAndTheBrowseRequest) {
     EXPECT_EQ(Find<QLineEdit>(&dialog, "firstCommentEdit")->text(), "group one");
 }
 
+TEST_F(ResultsDialog, BothBrowsesStartInTheDocumentsFolder) {
+    const std::string home = testenv::WorkDir() + "/home";
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(home + "/Dokumente");
+    env.Set("HOME", home);
+    env.Unset("XDG_CONFIG_HOME");
+    struct Case {
+        const char* userDirs;  // nullptr: no file
+        std::string start;
+    };
+    const Case cases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", home + "/Dokumente"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/missing\"\n", home},
+        {nullptr, home},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        std::filesystem::remove(home + "/.config/user-dirs.dirs");
+        if (c.userDirs) ASSERT_TRUE(testenv::WriteFile(home + "/.config/user-dirs.dirs", c.userDirs));
+        op.fileRequests.clear();
+        CDlgExportResults results(selector, source);
+        CDlgExportTest test(restingId, selector, source);
+        op.QueueFile(std::nullopt);
+        Click(&results, "browseButton");
+        op.QueueFile(std::nullopt);
+        Click(&test, "browseButton");
+        ASSERT_EQ(op.fileRequests.size(), 2u);
+        for (const FileDialogRequest& r : op.fileRequests) EXPECT_EQ(r.initialDir, c.start);
+    }
+}
+
 TEST_F(ResultsDialog, EmptyNameAndTheReplaceQuestionKeepTheDialogOpen) {
     CDlgExportResults dialog(selector, source);
     dialog.show();
