@@ -277,7 +277,7 @@ void CExportImport::ExportClient(int32_t clientId, const std::vector<int32_t>& d
         if (standalone && m_blockInVolume && !m_failed) (void)CloseVolume(false, true);
     }
     if (standalone) {
-        if (!m_failed && !m_volumePaths.empty()) SendByEmail(m_volumePaths.back());
+        if (!m_failed && !m_volumePaths.empty()) SendByEmail({m_volumePaths.back()});
         RemoveWorkingFiles();
     }
 }
@@ -360,25 +360,23 @@ bool CExportImport::CloseVolume(bool endClient, bool final) {
     return true;
 }
 
-void CExportImport::SendByEmail(const std::string& paths) {
+void CExportImport::SendByEmail(const std::vector<std::string>& paths) {
     if (Operator().MessageBox(kMailQuestion, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return;
     CSendEmail mail;
     if (mail.Init() != CSendEmail::kSuccess) {
+        (void)LogFailure("mail", Status::Failure(CSendEmail::kFailure, "no xdg-email on PATH"));
         Operator().MessageBox(kMailFailure);
         return;
     }
-    // The mail client reports its own errors.
+    // The mail program's own failure (no mail client set up) is shown too; its detail is in the log.
     (void)mail.Logon();
-    (void)mail.SendDocuments(paths, kAttachmentName);
+    const int sent = mail.SendDocuments(paths, kAttachmentName);
     (void)mail.Logoff();
     (void)mail.UnloadMapi();
+    if (sent != CSendEmail::kSuccess) Operator().MessageBox(kMailFailure);
 }
 
-void CExportImport::SendVolumesByEmail(const std::vector<std::string>& volumePaths) {
-    std::string paths;
-    for (const auto& p : volumePaths) paths += p + ";";
-    SendByEmail(paths);
-}
+void CExportImport::SendVolumesByEmail(const std::vector<std::string>& volumePaths) { SendByEmail(volumePaths); }
 
 void CExportImport::Import() {
     FileDialogRequest request;

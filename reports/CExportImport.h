@@ -77,8 +77,9 @@ public:
     /// Finishes the current volume (see the file comment). False when it stays
     /// open (the floppy split found it too small) or on failure (Failed()).
     bool CloseVolume(bool endClient, bool final);
-    /// Mail offer for the files of paths (separated by ';').
-    void SendByEmail(const std::string& paths);
+    /// Mail offer for the files of paths; "Failure to send file via E-mail."
+    /// when the mail program is missing or fails.
+    void SendByEmail(const std::vector<std::string>& paths);
     void SendVolumesByEmail(const std::vector<std::string>& volumePaths);
     void ImportEx1(const std::string& path);
     void ImportExp(const std::string& path);

@@ -77,15 +77,22 @@ int CSendEmail::Logoff() {
     return kSuccess;
 }
 
-int CSendEmail::SendDocuments(const std::string& paths, const std::string& /*names*/) {
-    if (m_program.empty()) return kFailure;
-    std::vector<std::string> args{m_program};
+int CSendEmail::SendDocuments(const std::string& paths, const std::string& names) {
+    std::vector<std::string> list;
     size_t start = 0;
     while (start < paths.size()) {
         size_t end = paths.find(';', start);
         if (end == std::string::npos) end = paths.size();
-        const std::string item = paths.substr(start, end - start);
+        list.push_back(paths.substr(start, end - start));
         start = end + 1;
+    }
+    return SendDocuments(list, names);
+}
+
+int CSendEmail::SendDocuments(const std::vector<std::string>& paths, const std::string& /*names*/) {
+    if (m_program.empty()) return kFailure;
+    std::vector<std::string> args{m_program};
+    for (const std::string& item : paths) {
         if (item.empty()) continue;
         const std::string file = Absolute(item);
         struct stat st {};

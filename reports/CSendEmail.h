@@ -48,6 +48,8 @@ public:
     /// 0 when the mail program exits with 0, or still runs after kWaitMs (it is
     /// then left running); 2 when it cannot start or fails; 11 for a missing file.
     int SendDocuments(const std::string& paths, const std::string& names);
+    /// The same with the files as a list: any path, ';' included, is attached whole.
+    int SendDocuments(const std::vector<std::string>& paths, const std::string& names);
 
     /// Opens a new message to one recipient (address; "" for none) with the
     /// subject, the text and the file at path attached, for the operator to

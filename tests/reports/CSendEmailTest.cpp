@@ -72,14 +72,15 @@ TEST_F(Attach, TrailingDelimiterGivesOneAttachPerFile) {
 
 TEST_F(Attach, ShellCharactersArriveAsOneUntouchedArgument) {
     InstallFake();
-    const std::string odd = MakeFile("a b \"q\" 'it' $(id) `id` ;x.ex1");
-    // ';' separates paths, so a name holding one cannot be listed; the rest is kept.
+    ::mkdir((dir + "/a;b").c_str(), 0755);
+    const std::string odd = MakeFile("a;b/a b \"q\" 'it' $(id) `id` ;x.ex1");
     const std::string plain = MakeFile("a b \"q\" 'it' $(id) `id` & | > x.ex1");
-    (void)odd;
     CSendEmail mail;
     ASSERT_EQ(mail.Init(), 0);
+    // In the ';'-separated form a ';' splits the path; a list keeps every path whole.
     EXPECT_EQ(mail.SendDocuments(plain, ""), 0);
-    EXPECT_EQ(LoggedArgs(), (std::vector<std::string>{"--attach", plain}));
+    EXPECT_EQ(mail.SendDocuments(std::vector<std::string>{odd, plain}, ""), 0);
+    EXPECT_EQ(LoggedArgs(), (std::vector<std::string>{"--attach", plain, "--attach", odd, "--attach", plain}));
 }
 
 TEST_F(Attach, RelativePathsAreMadeAbsolute) {

@@ -14,10 +14,12 @@
 #include "TblClient.h"
 #include "TblData.h"
 #include "TblInfo.h"
+#include "TestEnv.h"
 
 #include <QTest>
 
 #include <filesystem>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -356,4 +358,49 @@ TEST(SessionsScreen, ExportAndSendWaitForTheNextChoice) {
     CWndSelectResults::SetActions({});
     EXPECT_EQ(exported, std::vector<int32_t>{chosen});
     EXPECT_EQ(sent, 1);
+}
+
+TEST(SessionsScreen, SendMailsTheFileWholeOrSaysItFailed) {
+    Prepare({{0, 0, 5, OleDateTime(2026, 4, 1, 10, 0, 0)}});
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    const std::string work = testenv::WorkDir();
+    const std::string bin = work + "/bin", log = work + "/mail.args";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(work + "/empty");
+    ASSERT_TRUE(testenv::WriteFile(bin + "/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$FAKE_MAIL_LOG\"; done\n"
+                                                     "exit ${FAKE_MAIL_EXIT:-0}\n"));
+    std::filesystem::permissions(bin + "/xdg-email", std::filesystem::perms::owner_all);
+    h.Env().Set("FAKE_MAIL_LOG", log);
+    // The mail program's end is waited for, not timed: each wait of the send
+    // returns once a child has ended (left for the send to collect).
+    h.Clock().SetSleepHook([] {
+        siginfo_t info{};
+        (void)::waitid(P_ALL, 0, &info, WEXITED | WNOWAIT);
+    });
+    const std::string folder = work + "/study;2026 $(id)";  // any folder a file can be in
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/ann.ex1";
+    OpenSessions(h, PROTOCOL_RESTING);
+    auto send = [&](const std::string& path, const char* failure) {
+        std::filesystem::remove(log);
+        ClickItem(h, 0);
+        h.Op().QueueFile(file);
+        h.Op().ExpectBox("Would you like to send this file via E-mail ?", MsgResult::Yes);
+        if (failure) h.Op().ExpectBox(failure);
+        h.Env().Set("PATH", path);
+        ClickButton(h, CWndSelectResults::kSend);
+        h.Env().Set("PATH", "/usr/bin:/bin");
+        EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    };
+    send(bin, nullptr);
+    const std::string args = testenv::ReadFile(log);
+    EXPECT_EQ(args, std::string("--attach\0", 9) + file + std::string(1, '\0'));
+    h.Env().Set("FAKE_MAIL_EXIT", "3");  // no mail client set up
+    send(bin, "Failure to send file via E-mail.");
+    EXPECT_TRUE(std::filesystem::exists(log));
+    send(work + "/empty", "Failure to send file via E-mail.");
+    EXPECT_FALSE(std::filesystem::exists(log));
+    h.Clock().SetSleepHook(nullptr);
+    EXPECT_NE(testenv::ReadFile("Debug.log").find("xdg-email failed"), std::string::npos);
 }
