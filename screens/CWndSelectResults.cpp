@@ -361,7 +361,8 @@ void CWndSelectResults::SaveTestComment() {
     if (m_comment) m_commentText = m_comment->GetText();
     TblData table(&TheApp().Database());
     TestRecord row;
-    if (table.FindById(ChosenId(), row)) {
+    const int32_t saved = ChosenId();
+    if (table.FindById(saved, row)) {
         row.Note = m_commentText;
         // Without arrays: the stored blobs and their Compress code stay as they are.
         (void)table.Update(row, nullptr, nullptr, nullptr);  // a failed write is reported by the table
@@ -369,6 +370,9 @@ void CWndSelectResults::SaveTestComment() {
     ClearInfo();
     FillTestList();
     DrawInfoPanel();
+    // The saved test stays the chosen one (the list's change shows it again).
+    for (int i = 0; m_list && i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == saved) m_list->setCurrentItem(m_list->topLevelItem(i));
 }
 
 std::string CWndSelectResults::DeleteQuestion(const TestRecord& row) {

@@ -2,10 +2,14 @@
 //
 // Test organization:
 //   List.*     which parts are listed, their labels, the panel
-//   Select.*   the selected and second ids of a clicked test
-//   Delete.*   linked parts, breathing-only tests, ids of deleted rows
+//   Select.*   the selected and second ids of a clicked test; a test chosen
+//              from the keyboard is the one shown, saved and deleted
+//   Delete.*   linked parts, breathing-only tests, ids of deleted rows, the
+//              question naming the test
 //   Comment.*  the note saved without touching the arrays
-//   Buttons.*  Send, Export and the Ctrl-armed export reach their actions
+//   Buttons.*  Send, Export and the Ctrl-armed export reach their actions;
+//              Export and Send wait for the next choice; Send's mail with a
+//              fake xdg-email: a path holding ';', a failing and a missing one
 #include "AppOptions.h"
 #include "CWndSelectResults.h"
 #include "LocaleDateText.h"
@@ -304,6 +308,8 @@ TEST(SessionsScreen, KeyboardChoiceIsWhatSaveAndDeleteActOn) {
     EXPECT_EQ(h.App().GetSelectedDataId(), ids[3]);
 
     TypeAndSaveComment(h, "third visit");
+    EXPECT_EQ(Screen(h).InfoTexts()[3], LocaleDateText(rows[3].date));  // still the chosen test
+    EXPECT_EQ(Screen(h).Comment()->GetText(), "third visit");
     TblData table(&h.App().Database());
     TestRecord row;
     ASSERT_TRUE(table.FindById(ids[3], row));
