@@ -9,6 +9,7 @@
 #include "OperatorInterface.h"
 #include "Status.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -438,14 +439,20 @@ void CAcquisitionEngine::PollPulseSensor() {
 }
 
 void CAcquisitionEngine::PollSimulator() {
+    // Samples and beats follow one clock, the time since the recording
+    // started: every sample owed by then is appended (all of them after a
+    // stall), and each beat sits at the sample of its own time.
+    const uint32_t elapsedMs = GetClock().TickCount() - m_startTick;
     if (m_signalPlayer) {
-        AppendSample(ToInt16(m_signalPlayer->Next()));
-        m_signalPlayer->Next();  // every second value of the file is used
+        const uint64_t owed = uint64_t(elapsedMs) * uint64_t(m_sampleRate) / 1000u;
+        while (m_data.signal16.size() < owed) {
+            AppendSample(ToInt16(m_signalPlayer->Next()));
+            m_signalPlayer->Next();  // every second value of the file is used
+        }
     }
     if (m_rrPlayer) {
-        // Elapsed recording time in whole seconds, from the monotonic clock.
-        const uint32_t elapsedMs = GetClock().TickCount() - m_startTick;
-        const float limitMs = static_cast<float>((elapsedMs + 500u) / 1000u) * 1000.0f;
+        // Beats are handed out at whole seconds, never before their samples.
+        const float limitMs = static_cast<float>(elapsedMs / 1000u) * 1000.0f;
         // Each beat is timed at the end of its interval on the player's time
         // line (the player restarts with the recording): beats released
         // together at a whole second still get their own times.
@@ -454,10 +461,19 @@ void CAcquisitionEngine::PollSimulator() {
         m_rrPlayer->TakeUntil(intervals, limitMs);
         for (float rr : intervals) {
             beatTimeMs += rr;
-            AddBeat(ToInt16(rr), m_startTick + static_cast<uint32_t>(beatTimeMs),
-                    static_cast<int32_t>(m_data.signal16.size()));
+            uint32_t tick = m_startTick + static_cast<uint32_t>(beatTimeMs);
+            // A value no heart gives is no beat; its time still passes.
+            if (!IsValidBeatInterval(ToInt16(rr), tick, 0, 0)) continue;
+            AddBeat(ToInt16(rr), tick, SamplePositionAt(beatTimeMs));
         }
     }
+}
+
+int32_t CAcquisitionEngine::SamplePositionAt(double ms) const {
+    // The sample nearest to that time, inside the signal recorded so far.
+    const double nearest = std::floor(ms * m_sampleRate / 1000.0 + 0.5);
+    const double last = static_cast<double>(m_data.signal16.size()) - 1.0;
+    return static_cast<int32_t>(std::clamp(nearest, 0.0, std::max(last, 0.0)));
 }
 
 void CAcquisitionEngine::ShowCalibration() {

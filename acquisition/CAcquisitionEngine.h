@@ -94,6 +94,8 @@ protected:
     void PollPulseSensor();
     void PollCalibration();
     void PollSimulator();
+    /// Index of the sample recorded at ms after the start (within the signal).
+    int32_t SamplePositionAt(double ms) const;
     void ShowCalibration();
     void HideCalibration();
 

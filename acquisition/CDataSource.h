@@ -27,8 +27,7 @@
 
 class CDataSource : public CAcquisitionEngine {
 public:
-    /// Period of the poll timer (ms); the simulator's 62 samples per second
-    /// come from it.
+    /// Period of the poll timer (ms).
     static constexpr int kPollPeriodMs = 16;
 
     CDataSource();

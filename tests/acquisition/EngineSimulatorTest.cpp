@@ -72,9 +72,9 @@ TEST(EngineSimulator, RecordsCraftedFilesFor60Seconds) {
     EXPECT_EQ(ds.GetSignalData().displayMax, 1000);
     ExpectConsistentRecording(ds);
 
-    // One sample per poll, every second value of the file, truncated.
+    // 62 samples a second, every second value of the file, truncated.
     const auto& sig = ds.GetSignal16();
-    ASSERT_EQ(sig.size(), 60000u / 16u);
+    ASSERT_EQ(sig.size(), 60u * 62u);
     for (size_t i = 0; i < sig.size(); ++i) ASSERT_EQ(sig[i], int16_t((2 * i) % 200)) << i;
     EXPECT_EQ(ds.GetSignal()[1], 2.0f);
 
@@ -88,13 +88,11 @@ TEST(EngineSimulator, RecordsCraftedFilesFor60Seconds) {
     for (size_t i = 0; i < raw.size(); ++i) {
         EXPECT_EQ(raw[i], rr[i]);
         EXPECT_EQ(ds.GetRRIntervals()[i], rr[i]);  // nothing here for the correction to change
-        // A beat is timed at the end of its interval and placed at the sample
-        // of the poll that released it, within half a second (plus one poll).
+        // A beat is timed at the end of its interval and placed at the
+        // sample of that time.
         end += rr[i];
         EXPECT_EQ(ds.GetBeatTimes()[i] - ds.GetStartTick(), end) << i;
-        const double releasedMs = ds.GetBeatPositions()[i] * 16.0;
-        EXPECT_GE(releasedMs, double(end) - 500 - 16) << i;
-        EXPECT_LE(releasedMs, double(end) + 500 + 16) << i;
+        EXPECT_EQ(ds.GetBeatPositions()[i], int32_t((end * 62 + 500) / 1000)) << i;
     }
     // The simulator sets no first-beat tick.
     EXPECT_EQ(ds.GetFirstBeatTick(), ds.GetStartTick());
@@ -123,7 +121,7 @@ TEST(EngineSimulator, MadeUpSeriesWhenFilesAreMissing) {
 
     // Signal: every second value of the made-up series, around 750.
     const auto& sig = ds.GetSignal16();
-    ASSERT_EQ(sig.size(), 3750u);
+    ASSERT_EQ(sig.size(), 3720u);
     EXPECT_EQ(sig[0], 750);
     for (auto v : sig) ASSERT_TRUE(v >= 700 && v <= 800) << v;
     // Intervals: the same series; 750 +- 50 ms, so 60 s hold 75 to 85 of them.
@@ -153,6 +151,71 @@ TEST(EngineSimulator, StartRewindsTheIntervalsAndKeepsThePlayers) {
     RecordSimulator(ds, fc.clock, 2000);
     ASSERT_FALSE(ds.GetRawRRIntervals().empty());
     EXPECT_EQ(ds.GetRawRRIntervals()[0], 500);
+}
+
+namespace {
+// "klv.ppg" with a pulse at each beat of rr: 124 values a second (every
+// second one is played), a peak of 900 at the sample nearest to the end of
+// each interval and 100 elsewhere.
+std::string PulsesAtBeats(const std::vector<int>& rr, int seconds) {
+    std::vector<float> wave(size_t(seconds) * 124, 100.0f);
+    int64_t end = 0;
+    for (size_t i = 0; end < seconds * 1000; i = (i + 1) % rr.size()) {
+        end += rr[i];
+        const size_t sample = size_t((end * 62 + 500) / 1000);
+        if (2 * sample < wave.size()) wave[2 * sample] = 900.0f;
+    }
+    return Floats(wave);
+}
+}  // namespace
+
+TEST(EngineSimulator, SamplesAndBeatsKeepOneClockThroughAStall) {
+    // The poll stops for 12 s (the UI thread held up) and resumes; then polls
+    // come late and uneven. The signal keeps its 62 samples a second and every
+    // beat mark stands on its pulse.
+    const std::vector<int> rr = {750, 820, 690, 910, 780, 730, 860};
+    ASSERT_TRUE(testenv::WriteFile("nf", Lines(rr)));
+    ASSERT_TRUE(testenv::WriteFile("klv.ppg", PulsesAtBeats(rr, 120)));
+    ScopedFakeClock fc;
+    ScriptedOperator op;
+    CDataSource ds;
+    ASSERT_TRUE(ds.OpenDevice(DEVICE_SIMULATOR, 6));
+    ds.StartCollectData(false);
+    auto elapsed = [&] { return fc.clock.TickCount() - ds.GetStartTick(); };
+    RunFor(fc.clock, {&ds}, 10000);
+    fc.clock.Advance(12000);
+    ds.OnTimer();
+    EXPECT_EQ(ds.GetSignal16().size(), size_t(elapsed()) * 62 / 1000);  // caught up at once
+    RunFor(fc.clock, {&ds}, 20000, 37);
+    RunFor(fc.clock, {&ds}, 18000, 250);
+    ds.StopCollectData();
+
+    EXPECT_EQ(ds.GetSignal16().size(), size_t(elapsed()) * 62 / 1000);
+    ExpectConsistentRecording(ds);
+    const auto& pos = ds.GetBeatPositions();
+    ASSERT_GE(pos.size(), 70u);
+    for (size_t i = 0; i < pos.size(); ++i) {
+        ASSERT_EQ(ds.GetSignal16()[size_t(pos[i])], 900) << i;
+        if (i > 0) {
+            EXPECT_GT(pos[i], pos[i - 1]) << i;  // no two beats at one sample
+        }
+    }
+}
+
+TEST(EngineSimulator, IntervalsNoHeartGivesAreNoBeats) {
+    // Garbage in "nf": only what lies in 286 .. 2000 ms is a beat, while every
+    // value still takes its time on the player's time line.
+    ASSERT_TRUE(testenv::WriteFile("nf", Lines({800, 1, 91, 285, 286, 2000, 2001, 900})));
+    ScopedFakeClock fc;
+    ScriptedOperator op;
+    CDataSource ds;
+    RecordSimulator(ds, fc.clock, 9000);
+    const std::vector<int16_t> first(ds.GetRawRRIntervals().begin(), ds.GetRawRRIntervals().begin() + 4);
+    EXPECT_EQ(first, (std::vector<int16_t>{800, 286, 2000, 900}));
+    EXPECT_EQ(ds.GetBeatTimes()[1] - ds.GetStartTick(), 800u + 1 + 91 + 285 + 286);
+    EXPECT_EQ(ds.GetBeatTimes()[3] - ds.GetStartTick(), 800u + 1 + 91 + 285 + 286 + 2000 + 2001 + 900);
+    for (int16_t v : ds.GetRawRRIntervals()) EXPECT_TRUE(v >= 286 && v <= 2000) << v;
+    ExpectConsistentRecording(ds);
 }
 
 TEST(EngineCorrection, RunsFromTheEleventhInterval) {
@@ -363,11 +426,12 @@ TEST(EngineControl, PollTimerStartsOnceAndStops) {
         fc.clock.Advance(16);
         timer.Fire();
     }
-    EXPECT_EQ(ds.GetSignal16().size(), 10u);
+    EXPECT_EQ(ds.GetSignal16().size(), 160u * 62u / 1000u);
     ds.StopCollectData();
     EXPECT_FALSE(timer.IsRunning());
+    fc.clock.Advance(1000);
     ds.OnTimer();  // a late tick after the stop adds nothing
-    EXPECT_EQ(ds.GetSignal16().size(), 10u);
+    EXPECT_EQ(ds.GetSignal16().size(), 160u * 62u / 1000u);
 }
 
 namespace {
@@ -400,15 +464,16 @@ TEST(EngineControl, OnePollAtATimeAcrossDataSources) {
         ASSERT_TRUE(b.OpenDevice(DEVICE_SIMULATOR, 6));
         a.StartCollectData(false);
         b.StartCollectData(false);
+        clock.Advance(100);
         clock.other = &b;
         a.OnTimer();  // b's poll, started from inside a's, returns at once
         EXPECT_TRUE(clock.sawPollRunning);
-        EXPECT_EQ(a.GetSignal16().size(), 1u);
+        EXPECT_EQ(a.GetSignal16().size(), 6u);
         EXPECT_EQ(b.GetSignal16().size(), 0u);
         EXPECT_FALSE(CAcquisitionEngine::IsPollRunning());
         clock.other = nullptr;
         b.OnTimer();
-        EXPECT_EQ(b.GetSignal16().size(), 1u);
+        EXPECT_EQ(b.GetSignal16().size(), 6u);
     }
     SetClock(nullptr);
 }
@@ -427,7 +492,7 @@ TEST(EngineControl, ResetRecordingEmptiesEverythingAndRestartsTime) {
     EXPECT_EQ(ds.GetStartTick(), before + 5008);
     EXPECT_EQ(ds.GetFirstBeatTick(), ds.GetStartTick());
     // The intervals start again from the first and from the new start time.
-    RunFor(fc.clock, {&ds}, 1600);
+    RunFor(fc.clock, {&ds}, 2400);
     EXPECT_EQ(ds.GetRRIntervals().size(), 3u);  // ends at 0.5, 1.0, 1.5 s below 2 s
 }
 
