@@ -294,14 +294,10 @@ bool CDataSource::RemoveBeat(size_t j) {
     std::vector<int32_t>& pos = m_data.beatPositions;
     if (j >= pos.size()) return false;
     EraseAt(pos, j);
-    EraseAt(m_data.rrIntervals, j);
     EraseAt(SavedRRIntervals, j);
     EraseAt(m_data.beatTimes, j);
-    if (j > 0 && j < pos.size()) {
-        const int16_t d = IntervalBetween(j - 1, j);
-        SetAt(m_data.rrIntervals, j, d);
-        SetAt(SavedRRIntervals, j, d);
-    }
+    if (j > 0 && j < pos.size()) SetAt(SavedRRIntervals, j, IntervalBetween(j - 1, j));
+    RebuildAroundMarks();
     return true;
 }
 
@@ -314,10 +310,12 @@ bool CDataSource::InsertBeat(size_t s) {
     const std::vector<int16_t> window(signal.begin() + static_cast<std::ptrdiff_t>(from),
                                       signal.begin() + static_cast<std::ptrdiff_t>(s) + 1);
     const int32_t p = static_cast<int32_t>(from + static_cast<size_t>(CBeatDetector::FindSteepestRise(window)));
-    std::vector<int16_t>& rr = m_data.rrIntervals;
+    std::vector<int16_t>& rr = SavedRRIntervals;
     std::vector<uint32_t>& times = m_data.beatTimes;
     const size_t n = pos.size();
 
+    // The saved copy takes the measured intervals; the series in use is then
+    // rebuilt from it around the marks.
     if (static_cast<int64_t>(s) < Magnitude(pos.front())) {
         // The first beat's interval is now measured from the new one; the new
         // beat, with none before it, takes the same.
@@ -325,9 +323,8 @@ bool CDataSource::InsertBeat(size_t s) {
         const int16_t d = IntervalBetween(0, 1);
         InsertAt(rr, 0, d);
         SetAt(rr, 1, d);
-        InsertAt(SavedRRIntervals, 0, d);
-        SetAt(SavedRRIntervals, 1, d);
         if (!times.empty()) InsertAt(times, 0, times.front() - static_cast<uint32_t>(d));
+        RebuildAroundMarks();
         return true;
     }
     if (static_cast<int64_t>(s) > Magnitude(pos.back()) && p > Magnitude(pos.back())) {
@@ -335,8 +332,8 @@ bool CDataSource::InsertBeat(size_t s) {
         const int16_t d = IntervalBetween(n - 1, n);
         // Only series that reach the last beat grow with it.
         if (rr.size() == n) rr.push_back(d);
-        if (SavedRRIntervals.size() == n) SavedRRIntervals.push_back(d);
         if (times.size() == n) times.push_back(times.back() + static_cast<uint32_t>(d));
+        RebuildAroundMarks();
         return true;
     }
     // The gap that holds the new beat (the last gap accepts one too); a beat
@@ -346,11 +343,9 @@ bool CDataSource::InsertBeat(size_t s) {
     if (k >= n) return false;
     pos.insert(pos.begin() + static_cast<std::ptrdiff_t>(k), p);
     const int16_t before = IntervalBetween(k - 1, k);
-    const int16_t after = IntervalBetween(k, k + 1);
     InsertAt(rr, k, before);
-    SetAt(rr, k + 1, after);
-    InsertAt(SavedRRIntervals, k, before);
-    SetAt(SavedRRIntervals, k + 1, after);
+    SetAt(rr, k + 1, IntervalBetween(k, k + 1));
     if (k - 1 < times.size()) InsertAt(times, k, times[k - 1] + static_cast<uint32_t>(before));
+    RebuildAroundMarks();
     return true;
 }

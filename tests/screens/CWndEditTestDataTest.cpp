@@ -7,9 +7,13 @@
 //               the original
 //   Hostile.*   rows and clicks that must change nothing
 //   Cursor.*    leaving the screen while Remove is armed
+//   Quality.*   a simulator test recorded, three beats excluded, saved: the
+//               verdict stays that of the recording
 #include "CDataSource.h"
 #include "CWndEditTestData.h"
 #include "MainWindowHarness.h"
+#include "RecordingScreen.h"
+#include "RecordingSupport.h"
 #include "ScreenTestSupport.h"
 #include "TblClient.h"
 #include "TblData.h"
@@ -17,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -231,7 +236,7 @@ TEST(EditScreen, HostileRowsAndClicksChangeNothing) {
             EXPECT_EQ(Data(h).GetBeatPositions()[0], 0);
         }
         EXPECT_EQ(h.Op().PendingBoxes(), 0u);
-        (void)before;
+        EXPECT_EQ(Data(h).GetBeatPositions(), before);
     }
 }
 
@@ -247,4 +252,44 @@ TEST(EditScreen, CursorRestoredWhenLeavingWhileArmed) {
     h.Click(600, 28);  // home
     EXPECT_FALSE(h.Dlg().IsCursorLocked());
     EXPECT_EQ(h.Dlg().cursor().shape(), shape);
+}
+
+TEST(Quality, ThreeExcludedBeatsLeaveAGoodTestGood) {
+    // A 60-s resting test recorded on the simulator, as an operator does it.
+    MainWindowHarness h;
+    recording::PrepareOptions(OPT_ECG_DEVICE, 60);
+    recording::WriteSimulatorFiles();
+    ASSERT_TRUE(h.Start());
+    recording::ReportSimulator(h.Dlg());
+    recording::SelectClientAndProtocol(h, PROTOCOL_RESTING);
+    h.Op().AllowBox("Test is completed");
+    h.Click(600, 163);  // Start on the navigation column
+    auto* rest = h.Dlg().ScreenAs<RecordingScreen>(OBJ_BASELINE);
+    ASSERT_NE(rest, nullptr);
+    recording::ClickIn(h, rest->StartRect());
+    recording::Record(h, 70000, [&] { return h.App().GetSelectedDataId() != 0; });
+    h.Pump();
+    const int id = h.App().GetSelectedDataId();
+    ASSERT_GT(id, 0);
+    TestRecord row;
+    ASSERT_TRUE(TblData(&h.App().Database()).FindById(id, row));
+    ASSERT_LE(row.QualityRR, 5.0f) << "recorded as good";
+
+    // Stored beats stand one to a sample, each at its own time.
+    std::vector<int32_t> stored;
+    StoredRR(h, id, &stored);
+    EXPECT_TRUE(std::adjacent_find(stored.begin(), stored.end()) == stored.end());
+
+    h.Op().boxes.clear();
+    OpenEditor(h, id);
+    for (size_t i : {3u, 6u, 9u}) {
+        const auto m = Mark(h, i);
+        h.Click(m.x + 2, m.y + 2);
+        EXPECT_LT(Data(h).GetBeatPositions()[i], 0);
+    }
+    ClickButton(h, CWndEditTestData::kSave);
+    ASSERT_EQ(h.Op().boxes.size(), 1u);
+    EXPECT_NE(h.Op().boxes[0].text.find("The quality of test data is good"), std::string::npos)
+        << h.Op().boxes[0].text << " recorded " << row.QualityRR;
+    EXPECT_NEAR(Data(h).m_qualityScore, row.QualityRR, 1.0);
 }

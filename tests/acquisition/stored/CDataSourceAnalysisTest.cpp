@@ -408,4 +408,32 @@ TEST_F(BeatEditing, InsertPutsTheBeatAtTheSteepestRiseBeforeTheClick) {
     EXPECT_FALSE(empty.InsertBeat(0));
 }
 
+TEST_F(BeatEditing, RemoveAndInsertBesideAnExcludedBeatRebuildTheSeries) {
+    // Beats 800 ms apart (200 samples); beat 2 excluded. Each edit ends with
+    // the intervals rebuilt around the marks, as a mark does.
+    struct Case {
+        const char* name;
+        size_t riseAt;  // 0: remove instead
+        size_t remove;
+    };
+    const Case cases[] = {
+        {"remove the beat before the excluded one", 0, 1},
+        {"remove the excluded beat's successor", 0, 3},
+        {"insert just before the excluded beat", 550, 0},
+        {"insert just after the excluded beat", 750, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadPart(c.riseAt);
+        ASSERT_TRUE(source.ExcludeBeat(2));
+        if (c.riseAt)
+            ASSERT_TRUE(source.InsertBeat(c.riseAt + 5));
+        else
+            ASSERT_TRUE(source.RemoveBeat(c.remove));
+        ExpectAligned();
+        EXPECT_EQ(source.GetRRIntervals(),
+                  InterpolateExcludedBeats(source.GetSavedRRIntervals(), source.GetBeatPositions()));
+    }
+}
+
 }  // namespace
