@@ -402,10 +402,12 @@ void CDlgMain::SwitchTab(int screen, int mode) {
     m_screen = screen;
     app.SetMode(mode);
     if (CScreenTab* next = ScreenFor(screen, mode)) next->OpenTab();
-    if (screen == SCREEN_TEST) StartAcquisition();
+    // The new screen is composed before acquisition starts, so that a box
+    // about the devices comes over it.
     PaintScreen();
     if (screen == SCREEN_TEST) {
-        if (mode == MODE_BREATHING) StartTestTimer(55);
+        StartAcquisition();
+        if (mode == MODE_BREATHING && AnyDeviceTicked()) StartTestTimer(55);
     } else if (CScreenTab* next = ScreenFor(screen, mode)) {
         next->StartTab();
     }
@@ -460,31 +462,40 @@ void CDlgMain::OnLButtonDown(uint32_t flags, int x, int y) {
     }
     CHrvApp& app = TheApp();
     const int protocol = app.GetProtocol();
-    if (Layout(LAYOUT_NAV_CLIENT).Contains(x, y)) return SwitchTab(SCREEN_PATIENT, MODE_PATIENT);
-    if (Layout(LAYOUT_NAV_HOME).Contains(x, y)) return SwitchTab(SCREEN_HOME, MODE_HOME);
-    if (Layout(LAYOUT_NAV_PROTOCOL).Contains(x, y)) return SwitchTab(SCREEN_SELECT_TEST, MODE_SELECT_TEST);
-    if (Layout(LAYOUT_NAV_SESSIONS).Contains(x, y)) return SwitchTab(SCREEN_SELECT_RESULTS, MODE_SELECT_RESULTS);
+    if (Layout(LAYOUT_NAV_CLIENT).Contains(x, y)) return Navigate(SCREEN_PATIENT, MODE_PATIENT);
+    if (Layout(LAYOUT_NAV_HOME).Contains(x, y)) return Navigate(SCREEN_HOME, MODE_HOME);
+    if (Layout(LAYOUT_NAV_PROTOCOL).Contains(x, y)) return Navigate(SCREEN_SELECT_TEST, MODE_SELECT_TEST);
+    if (Layout(LAYOUT_NAV_SESSIONS).Contains(x, y)) return Navigate(SCREEN_SELECT_RESULTS, MODE_SELECT_RESULTS);
     if (Layout(LAYOUT_NAV_EDIT).Contains(x, y))
-        return SwitchTab(SCREEN_EDIT_DATA, protocol == PROTOCOL_BREATHING ? MODE_EDIT_DATA_BREATHING : MODE_EDIT_DATA);
+        return Navigate(SCREEN_EDIT_DATA, protocol == PROTOCOL_BREATHING ? MODE_EDIT_DATA_BREATHING : MODE_EDIT_DATA);
     if (Layout(LAYOUT_NAV_RESULT).Contains(x, y)) {
         if (app.GetSelectedDataId() == 0) {
             (void)Operator().MessageBox("Test data is not selected.", MsgButtons::Ok, MsgIcon::Error);
             return;
         }
-        return SwitchTab(SCREEN_RESULT,
+        return Navigate(SCREEN_RESULT,
                          protocol == PROTOCOL_BREATHING ? MODE_RESULT_BREATHING : MODE_RESULT_BASELINE);
     }
-    if (Layout(LAYOUT_NAV_OPTIONS).Contains(x, y)) return SwitchTab(SCREEN_OPTIONS, MODE_OPTIONS);
-    if (Layout(LAYOUT_NAV_SUMMARY).Contains(x, y)) return SwitchTab(SCREEN_SUMMARY, MODE_SUMMARY);
-    if (Layout(LAYOUT_NAV_HELP).Contains(x, y)) return SwitchTab(SCREEN_TUTORIAL, MODE_TUTORIAL);
+    if (Layout(LAYOUT_NAV_OPTIONS).Contains(x, y)) return Navigate(SCREEN_OPTIONS, MODE_OPTIONS);
+    if (Layout(LAYOUT_NAV_SUMMARY).Contains(x, y)) return Navigate(SCREEN_SUMMARY, MODE_SUMMARY);
+    if (Layout(LAYOUT_NAV_HELP).Contains(x, y)) return Navigate(SCREEN_TUTORIAL, MODE_TUTORIAL);
     if (Layout(LAYOUT_NAV_START).Contains(x, y)) {
         if (app.GetClientName().empty() || protocol == PROTOCOL_NONE) {
             (void)Operator().MessageBox("Client or Protocol is not selected.", MsgButtons::Ok, MsgIcon::Error);
             return;
         }
         const bool breathingOnly = protocol == PROTOCOL_BREATHING && (GetOptions().Flags & OPT_BREATHING_ONLY);
-        return SwitchTab(SCREEN_TEST, breathingOnly ? MODE_BREATHING : MODE_BASELINE);
+        return Navigate(SCREEN_TEST, breathingOnly ? MODE_BREATHING : MODE_BASELINE);
     }
+}
+
+void CDlgMain::Navigate(int screen, int mode) {
+    if (screen == m_screen && mode == TheApp().GetMode()) return;
+    const CScreenTab* current = ScreenFor(m_screen, TheApp().GetMode());
+    if (m_screen == SCREEN_TEST && current && current->IsTimingPart() &&
+        Operator().MessageBox(kAbortTestText, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+        return;
+    SwitchTab(screen, mode);
 }
 
 void CDlgMain::OnLButtonUp(uint32_t flags, int x, int y) {

@@ -51,6 +51,11 @@ class WindowTimers;
 class CDlgMain : public SurfaceWidget, public NavControlOwner {
     Q_OBJECT
 public:
+    /// A recording started with no device ticked in the options.
+    static constexpr const char* kNoDeviceText = "No device is selected. Select the ECG or PPG device in Options.";
+    /// A side button pressed while a recording part is being timed.
+    static constexpr const char* kAbortTestText = "Abort the test?";
+
     explicit CDlgMain(QWidget* parent = nullptr);
     ~CDlgMain() override;
 
@@ -198,6 +203,11 @@ private:
     void PaintResultScreen(DeviceContext& backBuffer);
     void DrawExitButton(int slot);
     void AskExit();
+    /// A side button's switch: while a recording part is timed, only after
+    /// the operator confirmed that the part is given up.
+    void Navigate(int screen, int mode);
+    /// At least one device kind is ticked in the options.
+    bool AnyDeviceTicked() const;
     void Exit();
     void ShowResult();
     /// Forwards a press or release to the current screen's objects.

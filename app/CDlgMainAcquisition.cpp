@@ -97,6 +97,10 @@ void CDlgMain::StartAcquisition() {
             (void)Operator().MessageBox("PPG device is not found.", MsgButtons::Ok, MsgIcon::Error);
             return;
         }
+    } else {
+        // Nothing would be recorded: say so, and where to tick a device.
+        (void)Operator().MessageBox(kNoDeviceText, MsgButtons::Ok, MsgIcon::Error);
+        return;
     }
     m_acquisitionRunning = true;
     m_startedBoth = ecg && ppg;
@@ -104,6 +108,8 @@ void CDlgMain::StartAcquisition() {
     if (m_startedBoth) app.Secondary().StartCollectData(true);
     StartTestTimer(app.GetMode() == MODE_BREATHING ? 55 : 500);
 }
+
+bool CDlgMain::AnyDeviceTicked() const { return GetOptions().Flags & (OPT_ECG_DEVICE | OPT_PPG_DEVICE); }
 
 void CDlgMain::StopAcquisition() {
     if (!m_acquisitionRunning) return;

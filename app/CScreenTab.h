@@ -76,6 +76,8 @@ public:
     virtual void OnLButtonDblClkTab(uint32_t flags, int x, int y) { (void)flags, (void)x, (void)y; }
     virtual void OnMoveTab(int x, int y) { (void)x, (void)y; }
     virtual void RedrawGraphs() {}
+    /// A recording part is being timed: leaving the screen loses it.
+    virtual bool IsTimingPart() const { return false; }
 
     /// @name Notifications from the form controls, as the main window routes them
     /// A list's click (client list, stored tests).

@@ -39,6 +39,7 @@ CWndGraphLive::CWndGraphLive(QWidget* parent)
           if (id == m_settings.TimerId) OnRedrawTimer();
       })) {
     m_settings.BackColor = kInitialBackColor;
+    SetBlankColor(ToQRgb(kInitialBackColor));
     m_points.reserve(kPolylineCapacity);
 }
 

@@ -37,6 +37,7 @@ public:
     void OnLButtonUpTab(uint32_t flags, int x, int y) override;
 
     bool IsRunning() const { return m_running; }
+    bool IsTimingPart() const override { return m_running; }
     /// Start cannot be pressed (the part is being timed).
     bool IsStartBlocked() const { return m_running; }
     const Rect& StartRect() const { return m_start; }

@@ -8,7 +8,12 @@
 SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_surface = QImage(1, 1, QImage::Format_RGB32);
-    m_surface.fill(Qt::white);
+    m_surface.fill(m_blank);
+}
+
+void SurfaceWidget::SetBlankColor(QRgb color) {
+    m_blank = color;
+    if (!m_painter) m_surface.fill(m_blank);
 }
 
 std::unique_ptr<DeviceContext> SurfaceWidget::GetDC() {
@@ -43,7 +48,7 @@ void SurfaceWidget::resizeEvent(QResizeEvent* event) {
 void SurfaceWidget::FitSurface() {
     if (m_painter || size() == m_surface.size() || width() <= 0 || height() <= 0) return;
     QImage next(size(), QImage::Format_RGB32);
-    next.fill(Qt::white);
+    next.fill(m_blank);
     QPainter p(&next);
     p.drawImage(0, 0, m_surface);
     p.end();

@@ -31,6 +31,9 @@ public:
     std::unique_ptr<DeviceContext> GetDC();
     /// The client-area image (what is on the screen once repainted).
     const QImage& Surface() const { return m_surface; }
+    /// Colour of the parts of the image nothing has drawn yet (white unless
+    /// set); the image is filled with it at once.
+    void SetBlankColor(QRgb color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +48,7 @@ private:
     QImage m_surface;
     std::unique_ptr<QPainter> m_painter;  // while contexts are open
     int m_openContexts = 0;
+    QRgb m_blank = qRgb(255, 255, 255);
 };
 
 #endif

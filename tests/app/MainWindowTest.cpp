@@ -6,10 +6,12 @@
 //   Switch.*     SwitchTab's call order with spy screens
 //   Mouse.*      navigation, the Start and Result checks, the exit button,
 //                the close box, a double-click delivered once
+#include "CCopyDataCommand.h"
 #include "CStatusLine.h"
 #include "MainWindowHarness.h"
 #include "Resources.h"
 #include "TblClient.h"
+#include "TestEnv.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -145,6 +147,12 @@ TEST(Switch, CreateTabInOrderThenEachSwitchInItsOrder) {
     for (int i = 0; i < OBJ_COUNT; ++i) EXPECT_EQ(created[i], std::string(kSpyNames[i]) + "::CreateTab");
 
     CDlgMain& dlg = h.Dlg();
+    // The simulator as the ECG device, with a file to play.
+    ASSERT_TRUE(testenv::WriteFile("nf", "800\r\n"));
+    dlg.OptionsHolder().Edit().Flags |= OPT_ECG_DEVICE;
+    const uint32_t simulator[3] = {5, 0, 1};
+    (void)dlg.OnCopyData(CopyDataStruct{COPYDATA_DEVICE_REPORT, sizeof simulator, simulator});
+    log.clear();
     struct Case {
         int screen, mode;
         Calls calls;
@@ -154,13 +162,14 @@ TEST(Switch, CreateTabInOrderThenEachSwitchInItsOrder) {
         // The same screen and mode: nothing at all.
         {SCREEN_PATIENT, MODE_PATIENT, {}},
         // A recording screen: acquisition (and with it the test timer and
-        // StartTab) starts right after OpenTab, before the composition.
+        // StartTab) starts once the new screen is composed, so that a box
+        // about the devices comes over it.
         {SCREEN_TEST, MODE_BASELINE,
-         {"Patient::CloseTab", "Baseline::OpenTab", "Baseline::StartTab", "Baseline::OnPaintTab"}},
+         {"Patient::CloseTab", "Baseline::OpenTab", "Baseline::OnPaintTab", "Baseline::StartTab"}},
         // Leaving it stops acquisition (StopTab) before CloseTab.
         {SCREEN_TEST, MODE_BREATHING,
-         {"Baseline::StopTab", "Baseline::CloseTab", "Breathing::OpenTab", "Breathing::StartTab",
-          "Breathing::OnPaintTab"}},
+         {"Baseline::StopTab", "Baseline::CloseTab", "Breathing::OpenTab", "Breathing::OnPaintTab",
+          "Breathing::StartTab"}},
         // The breathing screen stops its timer once more before closing.
         {SCREEN_RESULT, MODE_RESULT_BASELINE,
          {"Breathing::StopTab", "Breathing::StopTab", "Breathing::CloseTab", "ResultBsl::OpenTab",

@@ -135,6 +135,7 @@ TEST(StoringRules, FailedInsertShowsNoResult) {
     h.App().SelectClient(AddClient(h.App().Database()));
     h.App().SelectProtocol(PROTOCOL_RESTING);
     h.App().SetSelectedDataId(7);
+    h.Op().AllowBox(CDlgMain::kNoDeviceText);  // nothing is recorded; the part is stored all the same
     h.Dlg().SwitchTab(SCREEN_TEST, MODE_BASELINE);
     h.Op().AllowBox("Test is completed");
     h.Op().AllowBox("disk full");

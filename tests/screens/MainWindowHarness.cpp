@@ -6,7 +6,12 @@
 #include "RegisterScreens.h"
 #include "TestEnv.h"
 
+#include "QtOperator.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScreen>
 #include <QTest>
 
@@ -33,6 +38,11 @@ void HarnessOperator::StepProgress() {
 void HarnessOperator::DestroyProgress() {
     ScriptedOperator::DestroyProgress();
     if (window) window->DestroyProgress();
+}
+
+MsgResult HarnessOperator::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) {
+    if (onBox) onBox(text);
+    return ScriptedOperator::MessageBox(text, buttons, icon);
 }
 
 MainWindowHarness::MainWindowHarness() {
@@ -109,6 +119,41 @@ std::string MainWindowHarness::SaveShot(const std::string& name) {
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/" + name + ".png";
     return Grab().save(QString::fromStdString(path)) ? path : std::string();
+}
+
+std::string MainWindowHarness::ShotOfRealBox(const std::string& name, MsgResult answer,
+                                             const std::function<void()>& action, QImage* client) {
+    QtOperator real;
+    real.SetMainWindow(m_dlg.get());
+    SetOperator(&real);
+    std::string text;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !QTest::qWaitForWindowExposed(box, 5000)) return;
+        watch.stop();
+        text = box->text().toStdString();
+        QApplication::sync();
+        QTest::qWait(50);  // lets the X server finish drawing; the content does not depend on it
+        const QRect area = m_dlg->frameGeometry().united(box->frameGeometry());
+        const QImage shot = m_dlg->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        const char* folder = std::getenv("TAVIMO_UI_ARTIFACTS");
+        const std::string dir = folder ? folder : testenv::WorkDir();
+        std::filesystem::create_directories(dir);
+        shot.save(QString::fromStdString(dir + "/" + name + ".png"));
+        if (client) *client = shot.copy(QRect(m_dlg->mapToGlobal(QPoint(0, 0)) - area.topLeft(), m_dlg->size()))
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QMessageBox::StandardButton button = answer == MsgResult::Yes  ? QMessageBox::Yes
+                                                   : answer == MsgResult::No ? QMessageBox::No
+                                                                             : QMessageBox::Ok;
+        if (QAbstractButton* b = box->button(button)) b->click();
+        else box->reject();
+    });
+    watch.start(20);
+    action();
+    watch.stop();
+    SetOperator(&m_op);
+    return text;
 }
 
 void MainWindowHarness::Close() {

@@ -42,7 +42,10 @@ public:
     void CreateProgress(int n) override;
     void StepProgress() override;
     void DestroyProgress() override;
+    MsgResult MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon) override;
     CDlgMain* window = nullptr;
+    /// Runs when a box comes up, before it is answered (what lies under it).
+    std::function<void(const std::string& text)> onBox;
 };
 
 class MainWindowHarness {
@@ -75,6 +78,13 @@ public:
     QImage Grab();
     /// Saves Grab() as <artifacts>/name.png; returns the path ("" on failure).
     std::string SaveShot(const std::string& name);
+    /// Runs action with the program's real message boxes: the first box that
+    /// comes up is saved with the window under it as <artifacts>/name.png and
+    /// answered with answer (Yes, No or Ok). Returns the box's text ("" when
+    /// none came up); client, when given, gets the window's client area as
+    /// the shot shows it.
+    std::string ShotOfRealBox(const std::string& name, MsgResult answer, const std::function<void()>& action,
+                              QImage* client = nullptr);
     /// Closes the window (if any) and ends the application object.
     void Close();
 

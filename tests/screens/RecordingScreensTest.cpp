@@ -7,10 +7,15 @@
 //   Progress.*   fill widths, a length of 0
 //   Buttons.*    Start released outside, Start without acquisition, Abort, Reset
 //   Graphs.*     graph set-up by device kind; the standing axis and stand-up line
+//   Leaving.*    a side button during a timed part asks first; no device
+//                ticked; a device not found, said over the composed screen
 #include "CWndBaseline.h"
+#include "CWndGraphLive.h"
 #include "CWndBreathing.h"
 #include "CWndStandingTest.h"
+#include "RecordingScreen.h"
 #include "RecordingSupport.h"
+#include "Resources.h"
 #include "ScreenTestSupport.h"
 #include "TblData.h"
 
@@ -370,4 +375,139 @@ TEST(Graphs, SignalRangeAndTitleByDeviceKind) {
     EXPECT_EQ(hr.TimerId, IDT_GRAPH_RATE);
     EXPECT_EQ(hr.ValueMin, 40);
     EXPECT_EQ(hr.ValueMax, 140);
+}
+
+namespace {
+constexpr Point kNavHome{600, 28};
+const char* const kAbortQuestion = "Abort the test?";
+}  // namespace
+
+TEST(Leaving, ASideButtonDuringATimedPartAsksFirst) {
+    MainWindowHarness h;
+    OpenOnSimulator(h, PROTOCOL_RESTING);
+    CDlgMain& dlg = h.Dlg();
+    auto* s = dlg.ScreenAs<CWndBaseline>(OBJ_BASELINE);
+    h.Click(kNavStartX, kNavStartY);
+    Record(h, 3000);
+    // Not timed yet: a side button leaves at once, as before.
+    h.Click(kNavHome.x, kNavHome.y);
+    EXPECT_EQ(dlg.GetScreen(), SCREEN_HOME);
+    EXPECT_TRUE(h.Op().boxes.empty());
+
+    h.Click(kNavStartX, kNavStartY);
+    ClickIn(h, s->StartRect());
+    ASSERT_TRUE(s->IsRunning());
+    Record(h, 5000);
+    // Every side button that leaves the screen asks; No keeps recording.
+    const Point leaving[] = {{600, 28},  {600, 73},  {600, 118}, {600, 208},
+                             {600, 253}, {600, 343}, {600, 388}, {600, 433}};
+    for (const Point& p : leaving) {
+        SCOPED_TRACE(p.y);
+        const size_t beats = h.App().Primary().GetRRIntervals().size();
+        h.Op().ExpectBox(kAbortQuestion, MsgResult::No);
+        h.Click(p.x, p.y);
+        ASSERT_EQ(h.Op().PendingBoxes(), 0u);
+        EXPECT_EQ(h.Op().boxes.back().buttons, MsgButtons::YesNo);
+        EXPECT_EQ(h.Op().boxes.back().icon, MsgIcon::Question);
+        EXPECT_EQ(dlg.GetScreen(), SCREEN_TEST);
+        EXPECT_TRUE(dlg.IsAcquisitionRunning());
+        EXPECT_TRUE(s->IsRunning());
+        Record(h, 2000);
+        EXPECT_GT(h.App().Primary().GetRRIntervals().size(), beats) << "still recording";
+    }
+    // Start on the side column keeps the screen: nothing to ask.
+    const size_t asked = h.Op().boxes.size();
+    h.Click(kNavStartX, kNavStartY);
+    EXPECT_EQ(h.Op().boxes.size(), asked);
+
+    // The question as the operator sees it, answered No.
+    Record(h, 30000);
+    RedrawGraphs(s);
+    h.SaveShot("resting-recording-before-abort-question");
+    EXPECT_EQ(h.ShotOfRealBox("resting-recording-abort-question", MsgResult::No,
+                              [&] { h.Click(kNavHome.x, kNavHome.y); }),
+              kAbortQuestion);
+    EXPECT_EQ(dlg.GetScreen(), SCREEN_TEST);
+    EXPECT_TRUE(s->IsRunning());
+
+    // Yes: stopped, nothing stored, the home screen.
+    h.Op().ExpectBox(kAbortQuestion, MsgResult::Yes);
+    h.Click(kNavHome.x, kNavHome.y);
+    EXPECT_EQ(dlg.GetScreen(), SCREEN_HOME);
+    EXPECT_FALSE(dlg.IsAcquisitionRunning());
+    EXPECT_TRUE(Rows(h).empty());
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+}
+
+TEST(Leaving, NoDeviceTickedSaysWhereToTickOne) {
+    for (const bool breathingOnly : {false, true}) {
+        SCOPED_TRACE(breathingOnly);
+        MainWindowHarness h;
+        OpenOnSimulator(h, PROTOCOL_BREATHING, breathingOnly ? OPT_BREATHING_ONLY : 0);
+        CDlgMain& dlg = h.Dlg();
+        std::string shown;
+        h.Op().onBox = [&](const std::string& text) { shown = text; };
+        h.Op().ExpectBox(CDlgMain::kNoDeviceText);
+        h.Click(kNavStartX, kNavStartY);
+        ASSERT_EQ(h.Op().PendingBoxes(), 0u);
+        EXPECT_EQ(h.Op().boxes.back().icon, MsgIcon::Error);
+        EXPECT_NE(shown.find("Options"), std::string::npos) << shown;
+        ASSERT_EQ(dlg.GetScreen(), SCREEN_TEST);
+        EXPECT_FALSE(dlg.IsAcquisitionRunning());
+        EXPECT_FALSE(dlg.IsTestTimerRunning());
+        EXPECT_TRUE(h.App().Primary().IsStopped() || !h.App().Primary().IsDeviceOpen());
+        // Start on the screen (the resting one retries the acquisition) times nothing.
+        auto* s = dlg.ScreenAs<RecordingScreen>(breathingOnly ? OBJ_BREATHING : OBJ_BASELINE);
+        if (!breathingOnly) h.Op().ExpectBox(CDlgMain::kNoDeviceText);
+        ClickIn(h, s->StartRect());
+        EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+        EXPECT_FALSE(s->IsRunning());
+        Record(h, 5000);
+        EXPECT_TRUE(h.App().Primary().GetSignal16().empty());
+        if (!breathingOnly) {
+            dlg.SwitchTab(SCREEN_HOME, MODE_HOME);
+            EXPECT_EQ(h.ShotOfRealBox("no-device-ticked", MsgResult::Ok, [&] { h.Click(kNavStartX, kNavStartY); }),
+                      CDlgMain::kNoDeviceText);
+        }
+    }
+}
+
+TEST(Leaving, DeviceNotFoundComesOverTheComposedScreen) {
+    MainWindowHarness h;
+    PrepareOptions(OPT_ECG_DEVICE);
+    ASSERT_TRUE(h.Start());  // no device report: the ECG driver is looked for, and is not there
+    SelectClientAndProtocol(h, PROTOCOL_RESTING);
+    CDlgMain& dlg = h.Dlg();
+    // At the box, the work area is the resting screen's and both graph
+    // windows are grey, not white.
+    bool composed = false;
+    h.Op().onBox = [&](const std::string&) {
+        auto* s = dlg.ScreenAs<CWndBaseline>(OBJ_BASELINE);
+        const QImage background = LoadBitmapResource(269);
+        composed = dlg.GetScreen() == SCREEN_TEST;
+        for (QPoint p : {QPoint(20, 480), QPoint(300, 350), QPoint(530, 500)})
+            composed = composed && dlg.Surface().pixel(p) == background.pixel(p - QPoint(8, 7));
+        for (CWndGraphLive* g : {s->RateGraph(), s->SignalGraph()}) {
+            ASSERT_NE(g, nullptr);
+            const QImage& img = g->Surface();
+            EXPECT_EQ(img.size(), g->size());
+            for (QPoint p : {QPoint(0, 0), QPoint(img.width() / 2, img.height() / 2)})
+                EXPECT_EQ(FromQRgb(img.pixel(p)), CWndGraphLive::kInitialBackColor);
+        }
+    };
+    h.Op().ExpectBox("ECG device is not found.");
+    h.Click(kNavStartX, kNavStartY);
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    EXPECT_TRUE(composed);
+    h.Op().onBox = nullptr;
+
+    // What the operator sees: the box over the recording screen.
+    dlg.SwitchTab(SCREEN_HOME, MODE_HOME);
+    QImage client;
+    EXPECT_EQ(h.ShotOfRealBox("ecg-not-found-over-resting-screen", MsgResult::Ok,
+                              [&] { h.Click(kNavStartX, kNavStartY); }, &client),
+              "ECG device is not found.");
+    ASSERT_FALSE(client.isNull());
+    for (QPoint p : {QPoint(40, 100), QPoint(40, 400), QPoint(500, 455)})
+        EXPECT_EQ(FromQRgb(client.pixel(p)), CWndGraphLive::kInitialBackColor) << p.x() << "," << p.y();
 }
