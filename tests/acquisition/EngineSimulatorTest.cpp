@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -216,6 +217,39 @@ TEST(EngineSimulator, IntervalsNoHeartGivesAreNoBeats) {
     EXPECT_EQ(ds.GetBeatTimes()[3] - ds.GetStartTick(), 800u + 1 + 91 + 285 + 286 + 2000 + 2001 + 900);
     for (int16_t v : ds.GetRawRRIntervals()) EXPECT_TRUE(v >= 286 && v <= 2000) << v;
     ExpectConsistentRecording(ds);
+}
+
+TEST(EngineSimulator, DemoRecordingBeatMarksSitOnThePulses) {
+    // The demo's beats come from the ECG and its pulse wave is shifted so that
+    // each beat falls on the rise of a pulse. A 5-minute test (the demo loops
+    // after 256 s) with a 12-s stall: every mark stands on a rising pulse.
+    for (const char* f : {"nf", "klv.ppg"})
+        ASSERT_TRUE(testenv::WriteFile(f, testenv::ReadFile(testenv::DataPath(std::string("demo/") + f))));
+    ScopedFakeClock fc;
+    ScriptedOperator op;
+    CDataSource ds;
+    ASSERT_TRUE(ds.OpenDevice(DEVICE_SIMULATOR, 6));
+    ds.StartCollectData(false);
+    RunFor(fc.clock, {&ds}, 100000);
+    fc.clock.Advance(12000);
+    RunFor(fc.clock, {&ds}, 188000);
+    ds.StopCollectData();
+    ExpectConsistentRecording(ds);
+
+    const auto& s = ds.GetSignal16();
+    const auto& pos = ds.GetBeatPositions();
+    EXPECT_EQ(s.size(), 300u * 62u);
+    ASSERT_GT(pos.size(), 600u);  // about 474 ms a beat
+    size_t onRise = 0;
+    for (int32_t p : pos) {
+        if (p < 8 || size_t(p) + 9 > s.size()) continue;
+        // The steepest rise of the 16 samples around the mark lies within 3 of it.
+        int best = -8;
+        for (int k = -8; k < 8; ++k)
+            if (s[size_t(p + k + 1)] - s[size_t(p + k)] > s[size_t(p + best + 1)] - s[size_t(p + best)]) best = k;
+        if (std::abs(best) <= 3 && s[size_t(p + 1)] > s[size_t(p - 1)]) ++onRise;
+    }
+    EXPECT_GE(onRise, pos.size() * 95 / 100) << onRise << " of " << pos.size();
 }
 
 TEST(EngineCorrection, RunsFromTheEleventhInterval) {
