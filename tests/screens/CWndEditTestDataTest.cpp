@@ -254,22 +254,29 @@ TEST(EditScreen, CursorRestoredWhenLeavingWhileArmed) {
     EXPECT_EQ(h.Dlg().cursor().shape(), shape);
 }
 
-TEST(Quality, ThreeExcludedBeatsLeaveAGoodTestGood) {
-    // A 60-s resting test recorded on the simulator, as an operator does it.
-    MainWindowHarness h;
-    recording::PrepareOptions(OPT_ECG_DEVICE, 60);
-    recording::WriteSimulatorFiles();
-    ASSERT_TRUE(h.Start());
+namespace {
+/// A resting test of seconds recorded on the simulator from the window, as an
+/// operator does it, with the files in the working folder; its DataID.
+int RecordRestingTest(MainWindowHarness& h, int16_t seconds) {
+    recording::PrepareOptions(OPT_ECG_DEVICE, seconds);
+    if (!h.Start()) return 0;
     recording::ReportSimulator(h.Dlg());
     recording::SelectClientAndProtocol(h, PROTOCOL_RESTING);
     h.Op().AllowBox("Test is completed");
     h.Click(600, 163);  // Start on the navigation column
     auto* rest = h.Dlg().ScreenAs<RecordingScreen>(OBJ_BASELINE);
-    ASSERT_NE(rest, nullptr);
+    if (!rest) return 0;
     recording::ClickIn(h, rest->StartRect());
-    recording::Record(h, 70000, [&] { return h.App().GetSelectedDataId() != 0; });
+    recording::Record(h, (seconds + 10) * 1000u, [&] { return h.App().GetSelectedDataId() != 0; });
     h.Pump();
-    const int id = h.App().GetSelectedDataId();
+    return h.App().GetSelectedDataId();
+}
+}  // namespace
+
+TEST(Quality, ThreeExcludedBeatsLeaveAGoodTestGood) {
+    MainWindowHarness h;
+    recording::WriteSimulatorFiles();
+    const int id = RecordRestingTest(h, 60);
     ASSERT_GT(id, 0);
     TestRecord row;
     ASSERT_TRUE(TblData(&h.App().Database()).FindById(id, row));
@@ -292,4 +299,22 @@ TEST(Quality, ThreeExcludedBeatsLeaveAGoodTestGood) {
     EXPECT_NE(h.Op().boxes[0].text.find("The quality of test data is good"), std::string::npos)
         << h.Op().boxes[0].text << " recorded " << row.QualityRR;
     EXPECT_NEAR(Data(h).m_qualityScore, row.QualityRR, 1.0);
+}
+
+TEST(Quality, DemoRecordingMarksStandOnThePulses) {
+    MainWindowHarness h;
+    for (const char* f : {"nf", "klv.ppg"})
+        ASSERT_TRUE(testenv::WriteFile(f, testenv::ReadFile(testenv::DataPath(std::string("demo/") + f))));
+    const int id = RecordRestingTest(h, 60);
+    ASSERT_GT(id, 0);
+    OpenEditor(h, id);
+    const auto& markers = Screen(h).SignalGraph()->Markers();
+    ASSERT_GE(markers.size(), 15u);  // 10 s of about 474 ms a beat
+    h.SaveShot("edit-screen-demo-recording");
+    const auto& s = Data(h).GetSignal16();
+    for (const auto& m : markers) {
+        const size_t p = static_cast<size_t>(Magnitude(m.position));
+        ASSERT_TRUE(p >= 2 && p + 2 < s.size());
+        EXPECT_GT(s[p + 2], s[p - 2]) << "a mark on the rise of its pulse, sample " << p;
+    }
 }
