@@ -83,8 +83,9 @@ public:
     /// @name Beat editing of a loaded part
     /// Marking a beat restores the intervals as loaded and rebuilds them
     /// around the excluded beats. Removing and inserting a beat change the
-    /// intervals, the saved copy, the beat positions and the beat times
-    /// alike, so that the saved copy stays the part's own intervals.
+    /// saved copy, the beat positions and the beat times alike, so that the
+    /// saved copy stays the part's own intervals, and end with the same
+    /// rebuild.
     /// Beat i excluded from analysis; false when out of range, already
     /// excluded or at sample 0 (which cannot carry the mark).
     bool ExcludeBeat(size_t i);

@@ -474,7 +474,7 @@ void CDlgMain::OnLButtonDown(uint32_t flags, int x, int y) {
             return;
         }
         return Navigate(SCREEN_RESULT,
-                         protocol == PROTOCOL_BREATHING ? MODE_RESULT_BREATHING : MODE_RESULT_BASELINE);
+                        protocol == PROTOCOL_BREATHING ? MODE_RESULT_BREATHING : MODE_RESULT_BASELINE);
     }
     if (Layout(LAYOUT_NAV_OPTIONS).Contains(x, y)) return Navigate(SCREEN_OPTIONS, MODE_OPTIONS);
     if (Layout(LAYOUT_NAV_SUMMARY).Contains(x, y)) return Navigate(SCREEN_SUMMARY, MODE_SUMMARY);

@@ -439,6 +439,25 @@ TEST(Leaving, ASideButtonDuringATimedPartAsksFirst) {
     EXPECT_EQ(h.Op().PendingBoxes(), 0u);
 }
 
+TEST(Leaving, TheStandingPartAsksToo) {
+    MainWindowHarness h;
+    OpenOnSimulator(h, PROTOCOL_ORTHOSTATIC);
+    CDlgMain& dlg = h.Dlg();
+    auto* s = dlg.ScreenAs<CWndStandingTest>(OBJ_STANDING);
+    dlg.SwitchTab(SCREEN_TEST, MODE_STANDING);
+    ClickIn(h, s->StartRect());
+    ASSERT_TRUE(s->IsRunning());
+    Record(h, 3000);
+    // Start on the side column would open the resting part instead.
+    for (const Point& p : {kNavHome, Point{kNavStartX, kNavStartY}}) {
+        h.Op().ExpectBox(kAbortQuestion, MsgResult::No);
+        h.Click(p.x, p.y);
+        ASSERT_EQ(h.Op().PendingBoxes(), 0u);
+        EXPECT_EQ(h.App().GetMode(), MODE_STANDING);
+        EXPECT_TRUE(s->IsRunning());
+    }
+}
+
 TEST(Leaving, NoDeviceTickedSaysWhereToTickOne) {
     for (const bool breathingOnly : {false, true}) {
         SCOPED_TRACE(breathingOnly);
