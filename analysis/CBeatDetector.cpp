@@ -1,6 +1,8 @@
 // CBeatDetector.cpp - live and offline R-wave detection.
 #include "CBeatDetector.h"
 
+#include "QrsFiducial.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -19,6 +21,21 @@ constexpr float kSixth = 0.16666667f;
 constexpr int kMaxHeartRate = 180;      // beats per minute, for the refractory length
 constexpr int kMinHeartRate = 30;       // beats per minute, for the search-back length
 constexpr int kMaxIntervalMs = std::numeric_limits<int16_t>::max();
+constexpr int kLocalSeconds = 5;        // each side of a second of signal: its offline threshold
+constexpr float kOfflineThresholdFactor = 0.0625f;  // of the peaks' upper quartile
+constexpr float kLowestThresholdFactor = 1.0f / 4096.0f;  // of the record's: an eighth of its height
+constexpr float kSearchBackFactor = 0.0625f;  // of the local threshold (half its slope), for a missed beat
+constexpr double kMissedBeatFactor = 1.5;     // x the running interval: a beat was missed
+constexpr size_t kRunningIntervals = 8;
+constexpr int kLongRun = 3;             // long intervals in a row that are a slower rhythm
+
+// Median as the value at position count / 2 of the ascending values.
+template <typename T>
+T Median(std::vector<T>& values) {
+    auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    return *mid;
+}
 
 // Intervals are stored in 16 bits: a long gap saturates instead of wrapping.
 int16_t Saturate(long long intervalMs) {
@@ -79,16 +96,44 @@ int16_t CBeatDetector::ProcessSample(int16_t sample) {
 }
 
 void CBeatDetector::LearnFromPeaks(DetectorState& state) {
+    // The list follows the recent beats: the oldest goes, so the thresholds
+    // follow a falling amplitude.
     if (state.peaks.size() > kMaxPeaks) state.peaks.erase(state.peaks.begin());
-    // Exchange sort, ascending; swaps only strictly greater values.
-    std::vector<Peak>& p = state.peaks;
-    for (size_t a = 0; a + 1 < p.size(); ++a)
-        for (size_t b = a + 1; b < p.size(); ++b)
-            if (p[a].value > p[b].value) std::swap(p[a], p[b]);
-    state.medianPeak = p[p.size() / 2].value;
+    std::vector<double> values;
+    values.reserve(state.peaks.size());
+    for (const Peak& p : state.peaks) values.push_back(p.value);
+    state.medianPeak = Median(values);
     state.learned = true;
     state.lowThreshold = state.medianPeak * kLowThresholdFactor;
     state.highThreshold = state.medianPeak * kHighThresholdFactor;
+}
+
+bool CBeatDetector::SpansMissedBeat(DetectorState& state, int intervalMs) {
+    // A missed beat leaves an interval of about two, which would only make the
+    // windows grow; a run of long intervals is a slower rhythm.
+    bool missed = false;
+    if (state.intervals.size() >= kMaxIntervals) {
+        std::vector<int> recent(state.intervals);
+        missed = intervalMs > kMissedBeatFactor * Median(recent) && state.longIntervals < kLongRun;
+    }
+    state.longIntervals = missed ? state.longIntervals + 1 : 0;
+    return missed;
+}
+
+double CBeatDetector::LearningThreshold(const DetectorState& state) {
+    double largest = 0.0;
+    for (const Peak& p : state.peaks) largest = std::max(largest, p.value);
+    return largest * kLowThresholdFactor;
+}
+
+int CBeatDetector::PlaceBeat(DetectorState& state) const {
+    const int halfWidth = QrsHalfWidth(m_sampleRate);
+    const int sign = QrsSign(m_filtered, state.candidateIndex, halfWidth);
+    state.peaks.back().sign = sign;
+    int votes = 0;
+    for (const Peak& p : state.peaks) votes += p.sign;
+    const int polarity = votes > 0 ? 1 : votes < 0 ? -1 : sign;
+    return QrsFiducial(m_filtered, state.candidateIndex, halfWidth, polarity);
 }
 
 void CBeatDetector::AdaptWindows(const DetectorState& state) {
@@ -115,47 +160,66 @@ int CBeatDetector::DetectPeak(DetectorState& s, int i, const std::vector<double>
     }
     if (i < s.refractoryEnd) return 0;
 
-    if (s.candidateValue > s.lowThreshold) {
+    // While learning, a candidate far below the beats so far (a T wave) is none.
+    const double low = s.learned ? s.lowThreshold : LearningThreshold(s);
+    if (s.candidateValue > low) {
         s.ignoreUntil = s.candidateIndex + m_refractoryLength;
         s.peaks.push_back({s.candidateValue, s.candidateIndex});
+        const int beat = PlaceBeat(s);
         if (s.peaks.size() > kLearnPeaks) LearnFromPeaks(s);
         int interval = 0;
         if (s.lastBeatIndex != 0) {
-            interval = IntervalMs(s.lastBeatIndex, s.candidateIndex);
-            s.intervals.push_back(interval);
-            if (s.intervals.size() > kMaxIntervals) {
-                s.intervals.erase(s.intervals.begin());
-                AdaptWindows(s);
+            interval = IntervalMs(s.lastBeatIndex, beat);
+            if (!SpansMissedBeat(s, interval)) {
+                s.intervals.push_back(interval);
+                if (s.intervals.size() > kMaxIntervals) {
+                    s.intervals.erase(s.intervals.begin());
+                    AdaptWindows(s);
+                }
             }
         }
-        s.lastBeatIndex = s.candidateIndex;
+        s.lastBeatIndex = beat;
         s.candidateValue = 0.0;
         return interval;
     }
 
-    if (i < s.searchBackEnd) return 0;
-    // Search-back: take the candidate as a beat and learn again from it.
-    s.peaks.clear();
-    s.learned = false;
+    // Without any candidate there is nothing to search back for.
+    if (i < s.searchBackEnd || s.candidateValue <= 0.0) return 0;
+    // Search-back: take the candidate as a beat. Thresholds that missed it are
+    // learnt again from it; while learning, it joins the peaks so far.
+    if (s.learned) {
+        s.peaks.clear();
+        s.learned = false;
+        s.medianPeak = s.lowThreshold = s.highThreshold = 0.0;
+    }
     s.ignoreUntil = s.candidateIndex + m_refractoryLength;
     s.peaks.push_back({s.candidateValue, s.candidateIndex});
+    const int beat = PlaceBeat(s);
+    if (s.peaks.size() > kLearnPeaks) LearnFromPeaks(s);
     s.candidateValue = 0.0;
-    s.medianPeak = s.lowThreshold = s.highThreshold = 0.0;
-    const int interval = s.lastBeatIndex != 0 ? IntervalMs(s.lastBeatIndex, s.candidateIndex) : 0;
-    s.lastBeatIndex = s.candidateIndex;
+    const int interval = s.lastBeatIndex != 0 ? IntervalMs(s.lastBeatIndex, beat) : 0;
+    s.lastBeatIndex = beat;
     return interval;
 }
 
 std::vector<float> CBeatDetector::PeakAmplitudes(const std::vector<float>& x, int lookLength) {
     std::vector<float> amplitudes;
+    for (const Peak& p : PeakScan(x, lookLength)) amplitudes.push_back(static_cast<float>(p.value));
+    return amplitudes;
+}
+
+std::vector<CBeatDetector::Peak> CBeatDetector::PeakScan(const std::vector<float>& x, int lookLength) {
+    std::vector<Peak> amplitudes;
     const int n = static_cast<int>(x.size());
     if (n == 0) return amplitudes;
     const int r = lookLength;
     float c = x[0];
+    int at = 0;  // index of c
     int i = 1;
     while (i < n) {
         if (x[i] > c) {
             c = x[i];
+            at = i;
             ++i;
             continue;
         }
@@ -169,6 +233,7 @@ std::vector<float> CBeatDetector::PeakAmplitudes(const std::vector<float>& x, in
             }
         if (ahead >= 0) {
             c = x[ahead];
+            at = ahead;
             i = ahead + 1;
             continue;
         }
@@ -179,41 +244,141 @@ std::vector<float> CBeatDetector::PeakAmplitudes(const std::vector<float>& x, in
                 break;
             }
         // A flat stretch gives amplitude 0, which is no peak.
-        if (!greaterBehind && c > 0.0f) amplitudes.push_back(c);
+        if (!greaterBehind && c > 0.0f) amplitudes.push_back({c, at});
         if (!greaterBehind) c = 0.0f;
         i += r;
     }
     return amplitudes;
 }
 
-void CBeatDetector::FindBeats(std::vector<float>& x, std::vector<int>& positions) const {
-    const int n = static_cast<int>(x.size());
-    const int r = m_refractoryLength;
-    std::vector<float> amplitudes = PeakAmplitudes(x, r);
-    if (amplitudes.empty()) return;
-    std::sort(amplitudes.begin(), amplitudes.end());
-    const float threshold = amplitudes[amplitudes.size() / 2] * 0.0625f;
+std::vector<float> CBeatDetector::LocalThresholds(const std::vector<Peak>& peaks, int n) const {
+    // One threshold per second of signal, from the peaks within kLocalSeconds
+    // on either side of it. The scan finds about two peaks a beat (the R wave
+    // and a P or T wave or noise): the upper quartile is the R waves' level.
+    // It follows the record down to an eighth of its height, not into noise.
+    auto threshold = [](std::vector<float>& values) {
+        auto q = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 3 / 4);
+        std::nth_element(values.begin(), q, values.end());
+        return *q * kOfflineThresholdFactor;
+    };
+    std::vector<float> values;
+    for (const Peak& p : peaks) values.push_back(static_cast<float>(p.value));
+    const float lowest = threshold(values) * kLowestThresholdFactor;
 
-    for (int i = 0; i < n; ++i) {
-        // Below the threshold, and never a value of 0 (flat stretches).
-        if (!(x[i] >= threshold) || x[i] <= 0.0f) {
-            x[i] = 0.0f;
+    const int block = std::max(m_sampleRate, 1);
+    const long long reach = static_cast<long long>(kLocalSeconds) * block;
+    std::vector<float> thresholds((n + block - 1) / block, lowest);
+    size_t first = 0, end = 0;
+    for (size_t b = 0; b < thresholds.size(); ++b) {
+        const long long centre = static_cast<long long>(b) * block + block / 2;
+        while (first < peaks.size() && peaks[first].index < centre - reach) ++first;
+        end = std::max(end, first);
+        while (end < peaks.size() && peaks[end].index <= centre + reach) ++end;
+        if (first == end) continue;
+        values.clear();
+        for (size_t k = first; k < end; ++k) values.push_back(static_cast<float>(peaks[k].value));
+        thresholds[b] = std::max(threshold(values), lowest);
+    }
+    return thresholds;
+}
+
+void CBeatDetector::FindBeats(const std::vector<float>& x, std::vector<int>& positions) const {
+    const int n = static_cast<int>(x.size());
+    const int r = std::max(m_refractoryLength, 1);
+    const std::vector<Peak> peaks = PeakScan(x, r);
+    if (peaks.empty()) return;
+    const std::vector<float> thresholds = LocalThresholds(peaks, n);
+    const int block = std::max(m_sampleRate, 1);
+
+    // A beat is a value at or above its threshold with none greater in the
+    // following refractory length, which it then covers.
+    std::vector<int> found;
+    int i = 0;
+    while (i < n) {
+        // Never a value of 0 (flat stretches).
+        if (!(x[i] >= thresholds[i / block]) || x[i] <= 0.0f) {
+            ++i;
             continue;
         }
-        bool laterGreater = false;
-        for (int j = i + 1; j <= i + r - 1 && j < n; ++j) {
-            if (x[j] > x[i]) {
-                x[i] = 0.0f;
-                laterGreater = true;
-                break;
-            }
-            x[j] = 0.0f;
+        const int end = std::min(i + r, n);
+        int j = i + 1;
+        while (j < end && !(x[j] > x[i])) ++j;
+        if (j < end) {
+            i = j;
+            continue;
         }
-        if (!laterGreater) {
-            x[i] = 1000.0f;
-            positions.push_back(i);
-        }
+        found.push_back(i);
+        i = end;
     }
+
+    // Search-back: a gap longer than 1.5 x the running interval hides a beat
+    // when its largest value clears a lower threshold; the gaps on either side
+    // of a beat found so are searched again.
+    std::vector<int> recent;  // samples, the intervals so far
+    std::vector<std::pair<int, int>> gaps;
+    std::vector<int> added;
+    auto fill = [&](int from, int to, double missed) {
+        added.clear();
+        gaps.assign(1, {from, to});
+        while (!gaps.empty()) {
+            const auto [a, b] = gaps.back();
+            gaps.pop_back();
+            if (b - a <= missed || b - a < 2 * r) continue;
+            const int best = static_cast<int>(std::max_element(x.begin() + a + r, x.begin() + b - r + 1) - x.begin());
+            if (!(x[best] > 0.0f && x[best] >= thresholds[best / block] * kSearchBackFactor)) continue;
+            added.push_back(best);
+            gaps.push_back({a, best});
+            gaps.push_back({best, b});
+        }
+        std::sort(added.begin(), added.end());
+        for (int p : added) {
+            recent.push_back(p - positions.back());
+            positions.push_back(p);
+        }
+    };
+    for (int beat : found) {
+        if (!positions.empty()) {
+            if (!recent.empty()) {
+                std::vector<int> last(recent.end() - static_cast<std::ptrdiff_t>(std::min(recent.size(), kRunningIntervals)),
+                                      recent.end());
+                fill(positions.back(), beat, kMissedBeatFactor * Median(last));
+            }
+            recent.push_back(beat - positions.back());
+        }
+        positions.push_back(beat);
+    }
+}
+
+std::vector<double> CBeatDetector::BandPassZeroPhase(const std::vector<float>& signal) const {
+    // The detector's band-pass run forwards and backwards: no delay, no phase.
+    CIirFilter filter = m_filter;
+    filter.Reset();
+    const size_t n = signal.size();
+    std::vector<double> y(n);
+    const float level = n > 0 ? signal[0] : 0.0f;  // no step at the start
+    for (size_t i = 0; i < n; ++i) y[i] = filter.Filter(signal[i] - level);
+    filter.Reset();
+    for (size_t i = n; i-- > 0;) y[i] = filter.Filter(static_cast<float>(y[i]));
+    return y;
+}
+
+void CBeatDetector::PlaceOnFiducials(const std::vector<double>& bp, std::vector<int>& positions) const {
+    if (positions.empty()) return;
+    const int halfWidth = QrsHalfWidth(m_sampleRate);
+    int votes = 0;
+    for (int p : positions) votes += QrsSign(bp, p, halfWidth);
+    const int sign = votes >= 0 ? 1 : -1;
+    // Two beats moved closer than a refractory length are one: the higher stays.
+    std::vector<int> placed;
+    for (int p : positions) {
+        const int f = QrsFiducial(bp, p, halfWidth, sign);
+        if (!placed.empty() && f - placed.back() < m_refractoryLength) {
+            if (sign * bp[f] > sign * bp[placed.back()]) placed.back() = f;
+            continue;
+        }
+        placed.push_back(f);
+    }
+    positions.swap(placed);
 }
 
 void CBeatDetector::DetectOffline(const std::vector<float>& signal, std::vector<int16_t>& rrIntervals,
@@ -221,7 +386,10 @@ void CBeatDetector::DetectOffline(const std::vector<float>& signal, std::vector<
     rrIntervals.clear();
     beatPositions.clear();
     m_positions.clear();
-    std::vector<float> x(signal);
+    // The search runs on the band-passed signal, where P and T waves and the
+    // baseline stay well below the QRS.
+    const std::vector<double> bp = BandPassZeroPhase(signal);
+    std::vector<float> x(bp.begin(), bp.end());
     const int n = static_cast<int>(x.size());
     if (n == 0) return;
 
@@ -234,6 +402,7 @@ void CBeatDetector::DetectOffline(const std::vector<float>& signal, std::vector<
     for (float& v : x) v = (v * v) * (v * v);
 
     FindBeats(x, m_positions);
+    PlaceOnFiducials(bp, m_positions);
     for (size_t k = 1; k < m_positions.size(); ++k) {
         const float ms = static_cast<float>(m_positions[k] - m_positions[k - 1]) * 1000.0f /
                          static_cast<float>(m_sampleRate);

@@ -3,11 +3,12 @@
 // Live: ProcessSample() band-passes each sample (5 .. 40 Hz Butterworth),
 // smooths it over six samples, squares its first difference and runs an
 // adaptive peak detector on that working signal: thresholds from the median of
-// the recent peaks, a refractory length and a search-back length re-derived
+// the last peaks, a refractory length and a search-back length re-derived
 // from the last 30 intervals. Offline: DetectOffline() searches the whole
-// signal at once (smoothing, fourth power of the first difference, one
-// threshold from the median peak amplitude). Intervals are 16-bit ms and
-// saturate at 32767 ms.
+// band-passed signal at once (smoothing, fourth power of the first difference,
+// a threshold per second from the peaks around it, a search-back in gaps of
+// 1.5 running intervals). Both place a beat on the extremum of the band-passed
+// QRS in the record's polarity. Intervals are 16-bit ms and saturate at 32767 ms.
 #ifndef TAVIMO_ANALYSIS_CBEATDETECTOR_H
 #define TAVIMO_ANALYSIS_CBEATDETECTOR_H
 
@@ -26,6 +27,7 @@ public:
     struct Peak {
         double value = 0.0;  // working-signal value
         int index = 0;       // sample index
+        int sign = 0;        // +1 / -1: polarity of its QRS in the band-passed signal
     };
 
     /// Detector state; every field starts at 0 / false / empty.
@@ -40,8 +42,9 @@ public:
         int refractoryEnd = 0;        // sample index
         int searchBackEnd = 0;        // sample index
         int lastBeatIndex = 0;        // 0 = no beat yet
-        std::vector<Peak> peaks;      // at most 30, kept sorted by value once learned
+        std::vector<Peak> peaks;      // the last 30 at most, oldest first
         std::vector<int> intervals;   // ms, at most 30
+        int longIntervals = 0;        // intervals in a row left out as spanning a missed beat
     };
 
     explicit CBeatDetector(int sampleRate);
@@ -79,8 +82,19 @@ public:
 private:
     int DetectPeak(DetectorState& state, int index, const std::vector<double>& working);
     void LearnFromPeaks(DetectorState& state);
+    static double LearningThreshold(const DetectorState& state);
+    /// True when the interval most likely holds a missed beat (it then stays
+    /// out of the interval list).
+    static bool SpansMissedBeat(DetectorState& state, int intervalMs);
+    /// The candidate of state, the last peak of its list, as a beat on the QRS
+    /// extremum in the polarity of the list.
+    int PlaceBeat(DetectorState& state) const;
     void AdaptWindows(const DetectorState& state);
-    void FindBeats(std::vector<float>& x, std::vector<int>& positions) const;
+    static std::vector<Peak> PeakScan(const std::vector<float>& x, int lookLength);
+    std::vector<float> LocalThresholds(const std::vector<Peak>& peaks, int n) const;
+    void FindBeats(const std::vector<float>& x, std::vector<int>& positions) const;
+    std::vector<double> BandPassZeroPhase(const std::vector<float>& signal) const;
+    void PlaceOnFiducials(const std::vector<double>& bandPassed, std::vector<int>& positions) const;
     int IntervalMs(int fromIndex, int toIndex) const;
 
     std::vector<int> m_positions;   // beats of the whole-signal search, sample indexes

@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -22,22 +24,29 @@ constexpr int kAdcZero = 1024;     // adu
 constexpr double kAduPerMv = 200.0;
 constexpr double kMatchSeconds = 0.150;
 constexpr double kEdgeSeconds = 1.0;  // beats this close to either end are not scored
+constexpr int kNormalBeat = 1;       // annotation code N
 
 struct Record {
     std::vector<int> mlii;          // adu at 360 Hz, ADC zero removed
     std::vector<double> beatTimes;  // s
+    std::vector<bool> normal;       // per beat: annotated N
 };
 
+Record ReadRecord(const std::string& name) {
+    Record r;
+    const auto channels = wfdb::ReadFormat212(testenv::DataPath("ecg/" + name + ".dat"), 2);
+    if (channels.empty()) return r;
+    for (int v : channels[0]) r.mlii.push_back(v - kAdcZero);
+    for (const wfdb::Annotation& a : wfdb::ReadAnnotations(testenv::DataPath("ecg/" + name + ".atr")))
+        if (wfdb::IsBeat(a.code)) {
+            r.beatTimes.push_back(static_cast<double>(a.sample) / kRecordRate);
+            r.normal.push_back(a.code == kNormalBeat);
+        }
+    return r;
+}
+
 const Record& Record100() {
-    static const Record record = [] {
-        Record r;
-        const auto channels = wfdb::ReadFormat212(testenv::DataPath("ecg/100.dat"), 2);
-        if (channels.empty()) return r;
-        for (int v : channels[0]) r.mlii.push_back(v - kAdcZero);
-        for (const wfdb::Annotation& a : wfdb::ReadAnnotations(testenv::DataPath("ecg/100.atr")))
-            if (wfdb::IsBeat(a.code)) r.beatTimes.push_back(static_cast<double>(a.sample) / kRecordRate);
-        return r;
-    }();
+    static const Record record = ReadRecord("100");
     return record;
 }
 
@@ -67,12 +76,17 @@ struct Score {
     double Predictivity() const { return 100.0 * truePositives / (truePositives + falsePositives); }
 };
 
-// Each reference beat takes the nearest unmatched detection within the window.
-Score Match(const std::vector<double>& reference, const std::vector<double>& detected, double duration) {
+// Each reference beat takes the nearest unmatched detection within the window;
+// matched (when given) receives that detection's index per reference beat, -1
+// for none.
+Score Match(const std::vector<double>& reference, const std::vector<double>& detected, double duration,
+            std::vector<int>* matched = nullptr) {
     Score s;
     std::vector<bool> used(detected.size(), false);
+    if (matched) matched->assign(reference.size(), -1);
     size_t start = 0;
-    for (double r : reference) {
+    for (size_t k = 0; k < reference.size(); ++k) {
+        const double r = reference[k];
         if (r < kEdgeSeconds || r > duration - kEdgeSeconds) continue;
         while (start < detected.size() && detected[start] < r - kMatchSeconds) ++start;
         int best = -1;
@@ -82,6 +96,7 @@ Score Match(const std::vector<double>& reference, const std::vector<double>& det
         if (best >= 0) {
             used[best] = true;
             ++s.truePositives;
+            if (matched) (*matched)[k] = best;
         } else {
             ++s.falseNegatives;
         }
@@ -154,6 +169,175 @@ INSTANTIATE_TEST_SUITE_P(Record100, BeatAccuracy,
                          [](const ::testing::TestParamInfo<AccuracyCase>& info) {
                              return std::to_string(info.param.rate) + (info.param.noiseMv > 0 ? "Hz_noisy" : "Hz_clean");
                          });
+
+namespace {
+
+// RMSSD and timing over the N-N pairs from 10 s on whose two beats both
+// matched a detection: the annotation's intervals against the detector's.
+struct Timing {
+    double referenceRmssd = 0.0;  // ms
+    double detectedRmssd = 0.0;   // ms
+    double timingSd = 0.0;        // ms, SD of (detection - reference) over their beats
+    double RmssdError() const { return 100.0 * (detectedRmssd - referenceRmssd) / referenceRmssd; }
+};
+
+constexpr double kTimingFromSeconds = 10.0;
+
+Timing MeasureTiming(const Record& record, const std::vector<double>& detected, const std::vector<int>& matched) {
+    const std::vector<double>& ref = record.beatTimes;
+    auto pairOk = [&](size_t k) {  // pair k .. k+1
+        return k + 1 < ref.size() && record.normal[k] && record.normal[k + 1] && matched[k] >= 0 &&
+               matched[k + 1] >= 0 && ref[k] >= kTimingFromSeconds;
+    };
+    double refSum = 0.0, detSum = 0.0;
+    int diffs = 0;
+    std::vector<bool> timed(ref.size(), false);
+    for (size_t k = 0; k + 1 < ref.size(); ++k) {
+        if (!pairOk(k)) continue;
+        timed[k] = timed[k + 1] = true;
+        if (!pairOk(k + 1)) continue;
+        const double r = 1000.0 * ((ref[k + 2] - ref[k + 1]) - (ref[k + 1] - ref[k]));
+        const double d = 1000.0 * ((detected[matched[k + 2]] - detected[matched[k + 1]]) -
+                                   (detected[matched[k + 1]] - detected[matched[k]]));
+        refSum += r * r;
+        detSum += d * d;
+        ++diffs;
+    }
+    double sum = 0.0, sum2 = 0.0;
+    int n = 0;
+    for (size_t k = 0; k < ref.size(); ++k)
+        if (timed[k]) {
+            const double e = 1000.0 * (detected[matched[k]] - ref[k]);
+            sum += e;
+            sum2 += e * e;
+            ++n;
+        }
+    Timing t;
+    if (diffs == 0 || n < 2) return t;
+    t.referenceRmssd = std::sqrt(refSum / diffs);
+    t.detectedRmssd = std::sqrt(detSum / diffs);
+    t.timingSd = std::sqrt((sum2 - sum * sum / n) / (n - 1));
+    return t;
+}
+
+struct DetectorResult {
+    Score score;
+    Timing timing;
+};
+
+struct RecordResult {
+    DetectorResult offline, live;
+};
+
+DetectorResult Evaluate(const Record& record, const std::vector<double>& detected, double duration) {
+    DetectorResult r;
+    std::vector<int> matched;
+    r.score = Match(record.beatTimes, detected, duration, &matched);
+    r.timing = MeasureTiming(record, detected, matched);
+    return r;
+}
+
+// Both detectors on one record at 250 Hz, computed once per record and printed.
+const RecordResult& ResultFor(const std::string& name) {
+    static std::map<std::string, RecordResult> results;
+    auto it = results.find(name);
+    if (it != results.end()) return it->second;
+    RecordResult& r = results[name];
+    const Record record = ReadRecord(name);
+    if (record.mlii.empty()) return r;
+    const int rate = 250;
+    const std::vector<int16_t> signal = Resample(record.mlii, rate, 0.0, 0.0);
+    const double duration = static_cast<double>(signal.size()) / rate;
+    r.offline = Evaluate(record, OfflineBeatTimes(signal, rate), duration);
+    r.live = Evaluate(record, LiveBeatTimes(signal, rate), duration);
+    for (const auto& [label, d] : {std::pair{"offline", r.offline}, std::pair{"live", r.live}})
+        std::printf("record %s %-7s Se %6.2f %% +P %6.2f %% (TP %d FN %d FP %d)  RMSSD %.1f / %.1f ms (%+.1f %%)"
+                    "  timing SD %.1f ms\n",
+                    name.c_str(), label, d.score.Sensitivity(), d.score.Predictivity(), d.score.truePositives,
+                    d.score.falseNegatives, d.score.falsePositives, d.timing.detectedRmssd, d.timing.referenceRmssd,
+                    d.timing.RmssdError(), d.timing.timingSd);
+    return r;
+}
+
+const char* const kTimedRecords[] = {"100", "106", "108"};
+
+class BeatTiming : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// A beat is placed on the same point of every QRS, so the intervals carry the
+// heart's variability and not the detector's.
+TEST_P(BeatTiming, RmssdFollowsTheAnnotation) {
+    ASSERT_REFERENCE_DATA();
+    const std::string name = GetParam();
+    const RecordResult& r = ResultFor(name);
+    ASSERT_GT(r.offline.timing.referenceRmssd, 0.0) << "record " << name << " not readable";
+    EXPECT_LE(std::fabs(r.offline.timing.RmssdError()), 3.0);
+    EXPECT_LE(std::fabs(r.live.timing.RmssdError()), 5.0);
+    if (name == "100") {
+        EXPECT_LE(r.offline.timing.timingSd, 5.0);
+        EXPECT_LE(r.live.timing.timingSd, 5.0);
+        EXPECT_GE(r.offline.score.Sensitivity(), 100.0);
+        EXPECT_GE(r.offline.score.Predictivity(), 99.9);
+        EXPECT_GE(r.live.score.Sensitivity(), 100.0);
+        EXPECT_GE(r.live.score.Predictivity(), 99.9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, BeatTiming, ::testing::ValuesIn(kTimedRecords),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Low-amplitude stretches, bigeminy and T waves while learning: over the three
+// records together.
+TEST(BeatTiming, GrossSensitivityAndPredictivity) {
+    ASSERT_REFERENCE_DATA();
+    Score offline, live;
+    for (const char* name : kTimedRecords) {
+        const RecordResult& r = ResultFor(name);
+        for (auto [sum, one] : {std::pair{&offline, r.offline.score}, std::pair{&live, r.live.score}}) {
+            sum->truePositives += one.truePositives;
+            sum->falseNegatives += one.falseNegatives;
+            sum->falsePositives += one.falsePositives;
+        }
+    }
+    std::printf("gross   offline Se %.2f %% +P %.2f %%   live Se %.2f %% +P %.2f %%\n", offline.Sensitivity(),
+                offline.Predictivity(), live.Sensitivity(), live.Predictivity());
+    EXPECT_GE(offline.Sensitivity(), 99.0);
+    EXPECT_GE(offline.Predictivity(), 99.5);
+    EXPECT_GE(live.Sensitivity(), 99.0);
+    EXPECT_GE(live.Predictivity(), 99.3);
+}
+
+// The beat editor places an inserted beat on the steepest rise of the 16
+// samples up to the click: clicked on a stored beat, it lands on the same
+// upstroke every time.
+TEST(BeatTiming, SteepestRiseBeforeEachStoredBeat) {
+    ASSERT_REFERENCE_DATA();
+    const Record& record = Record100();
+    ASSERT_FALSE(record.mlii.empty());
+    const int rate = 250;
+    const std::vector<int16_t> signal = Resample(record.mlii, rate, 0.0, 0.0);
+    CBeatDetector d(rate);
+    std::vector<int16_t> rr;
+    std::vector<int> positions;
+    d.DetectOffline(std::vector<float>(signal.begin(), signal.end()), rr, positions);
+    ASSERT_GT(positions.size(), 2200u);
+    const int window = 16;
+    double sum = 0.0, sum2 = 0.0;
+    for (int p : positions) {
+        const std::vector<int16_t> w(signal.begin() + (p - window), signal.begin() + p + 1);
+        const int offset = CBeatDetector::FindSteepestRise(w) - window;  // samples, <= 0
+        sum += offset;
+        sum2 += offset * offset;
+    }
+    const double n = static_cast<double>(positions.size());
+    const double mean = sum / n;
+    const double sd = std::sqrt(std::max(0.0, sum2 / n - mean * mean));
+    std::printf("steepest rise %.2f samples before the stored beats, SD %.2f\n", -mean, sd);
+    EXPECT_LT(mean, 0.0);
+    EXPECT_GT(mean, -window / 2.0);
+    EXPECT_LE(sd, 1.0);
+}
 
 namespace {
 

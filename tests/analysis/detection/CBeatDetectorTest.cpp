@@ -1,5 +1,6 @@
 // Tests for CBeatDetector on synthetic signals: window lengths, their
-// adaptation, intervals, 16-bit saturation, flat signals, the offline scan.
+// adaptation, intervals, 16-bit saturation, flat signals, the offline scan,
+// thresholds that follow the amplitude, T waves, the point a beat is placed on.
 //
 // Test organization:
 //   Live.*      ProcessSample: lengths, adaptation, intervals, gaps
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -63,12 +66,12 @@ TEST(Live, WindowsAdaptToTheLast30Intervals) {
         const std::vector<int> beats = synth::BeatsFrom(200, c.patternMs, 40, rate);
         CBeatDetector d(rate);
         const LiveRun run = RunLive(d, synth::SpikeTrain(beats, beats.back() + rate / 2, rate));
-        // While learning, the ringing after a beat becomes a beat too when the
-        // next R wave is more than two refractory lengths away; once learned,
-        // every interval is exact. The last one ends at beat 39.
-        ASSERT_GE(run.intervals.size(), 39u);
-        for (size_t j = 0; j < 25; ++j)
-            EXPECT_EQ(run.intervals[run.intervals.size() - 1 - j], c.patternMs[(38 - j) % c.patternMs.size()]) << j;
+        // One beat per R wave from the first on, learning included (the ringing
+        // after a beat is no beat); the last R wave may still wait for its
+        // refractory end.
+        ASSERT_GE(run.intervals.size(), 38u);
+        for (size_t k = 0; k < run.intervals.size(); ++k)
+            EXPECT_EQ(run.intervals[k], c.patternMs[k % c.patternMs.size()]) << k;
         EXPECT_EQ(d.GetRefractoryLength(), c.refractory);
         EXPECT_EQ(d.GetSearchBackLength(), c.searchBack);
     }
@@ -103,7 +106,7 @@ std::vector<int16_t> Train(const std::vector<int>& beats, const std::vector<doub
 }
 }  // namespace
 
-TEST(Live, ThresholdsComeFromTheMedianOfTheSortedPeaks) {
+TEST(Live, ThresholdsComeFromTheMedianOfTheRecentPeaks) {
     // Amplitudes cycling 800 / 1000 / 1200 adu, and one R wave of 3000 adu
     // (about nine times the median working value) after learning.
     const int rate = 250;
@@ -120,10 +123,15 @@ TEST(Live, ThresholdsComeFromTheMedianOfTheSortedPeaks) {
         learnedOnce = true;
         // Once learned, nothing above the high threshold becomes a candidate.
         ASSERT_LE(s.candidateValue, s.highThreshold);
+        // The list holds the recent peaks, oldest first; the median is taken
+        // from their values in ascending order.
         ASSERT_TRUE(std::is_sorted(s.peaks.begin(), s.peaks.end(),
-                                   [](const auto& a, const auto& b) { return a.value < b.value; }));
+                                   [](const auto& a, const auto& b) { return a.index < b.index; }));
         ASSERT_GT(s.peaks.size(), 10u);
-        ASSERT_EQ(s.medianPeak, s.peaks[s.peaks.size() / 2].value);
+        std::vector<double> values;
+        for (const auto& p : s.peaks) values.push_back(p.value);
+        std::sort(values.begin(), values.end());
+        ASSERT_EQ(s.medianPeak, values[values.size() / 2]);
         ASSERT_EQ(s.lowThreshold, s.medianPeak * 0.0625);
         ASSERT_EQ(s.highThreshold, s.medianPeak * static_cast<double>(1.6f));
     }
@@ -162,9 +170,10 @@ TEST(Live, SearchBackTakesTheLowCandidateAndLearnsAgain) {
         EXPECT_EQ(before.searchBackEnd, before.candidateIndex + searchBack);
         EXPECT_LE(before.candidateValue, before.lowThreshold);
         EXPECT_GE(before.candidateIndex, beats[40] - rate / 20);
-        // The candidate is the beat; its interval is not added to the list.
-        EXPECT_EQ(s.lastBeatIndex, before.candidateIndex);
-        EXPECT_EQ(rr, (before.candidateIndex - before.lastBeatIndex) * 1000 / rate);
+        // The candidate is the beat, placed on its QRS; its interval is not
+        // added to the list.
+        EXPECT_NEAR(s.lastBeatIndex, before.candidateIndex, 0.06 * rate);
+        EXPECT_EQ(rr, (s.lastBeatIndex - before.lastBeatIndex) * 1000 / rate);
         EXPECT_EQ(s.intervals, before.intervals);
         ASSERT_EQ(s.peaks.size(), 1u);
         EXPECT_EQ(s.peaks[0].index, before.candidateIndex);
@@ -231,7 +240,7 @@ TEST(Live, EveryStepKeepsItsWindows) {
             if (before.learned && !s.learned) ++searchBacks;
             ASSERT_GE(i, before.ignoreUntil) << n;
             ASSERT_GE(i, before.refractoryEnd) << n;
-            ASSERT_EQ(s.lastBeatIndex, before.candidateIndex) << n;
+            ASSERT_NEAR(s.lastBeatIndex, before.candidateIndex, 0.06 * rate) << n;
             ASSERT_EQ(s.ignoreUntil, before.candidateIndex + refractory) << n;
             ASSERT_EQ(s.candidateValue, 0.0) << n;
             const int expected = before.lastBeatIndex == 0 ? 0 : (s.lastBeatIndex - before.lastBeatIndex) * 1000 / rate;
@@ -247,7 +256,7 @@ TEST(Live, BeatsLandOnTheRWaves) {
     const std::vector<int> beats = synth::BeatsFrom(300, {600, 640, 560}, 60, rate);
     CBeatDetector d(rate);
     const LiveRun run = RunLive(d, synth::SpikeTrain(beats, beats.back() + rate / 2, rate));
-    // Once learned (the first 11 beats, ringing included), one beat per R wave.
+    // One beat per R wave, learning included.
     ASSERT_GE(run.beats.size(), beats.size());
     for (size_t j = 0; j < beats.size() - 12; ++j)
         EXPECT_NEAR(run.beats[run.beats.size() - 1 - j], beats[beats.size() - 1 - j], 0.05 * rate) << j;
@@ -359,6 +368,174 @@ TEST(Offline, ScanContinuesAfterTheGreaterValueAhead) {
     EXPECT_EQ(CBeatDetector::PeakAmplitudes(x, 4), (std::vector<float>{9}));
     // No zero amplitudes from flat stretches.
     EXPECT_TRUE(CBeatDetector::PeakAmplitudes(std::vector<float>(50, 0.0f), 4).empty());
+}
+
+namespace {
+
+/// R waves (sigma 8 ms) with a T wave (sigma 40 ms) tOffsetMs after each,
+/// amplitudes in adu per beat, plus Gaussian noise (sd in adu, fixed seed).
+std::vector<int16_t> Ecg(const std::vector<int>& beats, const std::vector<double>& rAmplitudes, double tAmplitude,
+                         int tOffsetMs, double noiseSd, int n, int rate) {
+    std::vector<double> s(n, 0.0);
+    auto wave = [&](int centre, double amplitude, double sigmaSeconds) {
+        const double sigma = sigmaSeconds * rate;
+        for (int i = std::max(0, centre - static_cast<int>(5 * sigma)); i < n && i <= centre + 5 * sigma; ++i)
+            s[i] += amplitude * std::exp(-0.5 * (i - centre) * (i - centre) / (sigma * sigma));
+    };
+    for (size_t b = 0; b < beats.size(); ++b) {
+        wave(beats[b], rAmplitudes[b], 0.008);
+        if (tAmplitude > 0) wave(beats[b] + tOffsetMs * rate / 1000, tAmplitude, 0.040);
+    }
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(0.0, noiseSd);
+    std::vector<int16_t> out(n);
+    for (int i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::lround(s[i] + (noiseSd > 0 ? noise(rng) : 0.0)));
+    return out;
+}
+
+std::vector<int> OfflinePositions(const std::vector<int16_t>& signal, int rate, std::vector<int16_t>* rr = nullptr) {
+    CBeatDetector d(rate);
+    std::vector<int16_t> intervals;
+    std::vector<int> positions;
+    d.DetectOffline(std::vector<float>(signal.begin(), signal.end()), intervals, positions);
+    if (rr) *rr = intervals;
+    return positions;
+}
+
+/// Largest distance from a detected beat to its R wave, over the R waves from
+/// `from` on, each matched to the nearest detection; -1 when one has none
+/// within 150 ms, or when there are detections that match no R wave.
+int WorstOffset(const std::vector<int>& detected, const std::vector<int>& beats, size_t from, int rate) {
+    int worst = 0;
+    size_t matched = 0;
+    for (size_t b = from; b < beats.size(); ++b) {
+        int best = -1;
+        for (int p : detected)
+            if (best < 0 || std::abs(p - beats[b]) < std::abs(best - beats[b])) best = p;
+        if (best < 0 || std::abs(best - beats[b]) > 0.15 * rate) return -1;
+        worst = std::max(worst, std::abs(best - beats[b]));
+        ++matched;
+    }
+    size_t after = 0;
+    for (int p : detected) after += p >= beats[from] - 0.15 * rate;
+    return after == matched ? worst : -1;
+}
+
+}  // namespace
+
+TEST(Live, LearningTakesNoTWaves) {
+    // T waves 400 ms after each R wave, a third of its height: from the first
+    // beat on, every beat is an R wave.
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(250, {1000, 960, 1040}, 60, rate);
+    const std::vector<int16_t> signal =
+        Ecg(beats, std::vector<double>(beats.size(), 1000.0), 330.0, 400, 0.0, beats.back() + rate, rate);
+    CBeatDetector d(rate);
+    const LiveRun run = RunLive(d, signal);
+    EXPECT_NE(WorstOffset(run.beats, beats, 0, rate), -1);
+}
+
+TEST(Live, ThresholdsFollowAFallingAmplitude) {
+    // The R waves shrink by 3 % a beat to a tenth of their height: the peak
+    // list follows them, so no beat is lost to the search-back.
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(250, {800}, 120, rate);
+    std::vector<double> amplitudes;
+    for (size_t b = 0; b < beats.size(); ++b) amplitudes.push_back(std::max(100.0, 1500.0 * std::pow(0.97, b)));
+    const std::vector<int16_t> signal = Ecg(beats, amplitudes, 0.0, 0, 0.0, beats.back() + rate, rate);
+    CBeatDetector d(rate);
+    const LiveRun run = RunLive(d, signal);
+    EXPECT_NE(WorstOffset(run.beats, beats, 0, rate), -1);
+    for (int rr : run.intervals) EXPECT_EQ(rr, 800);
+}
+
+TEST(Live, AMissedBeatDoesNotWidenTheWindows) {
+    // 40 beats at 600 ms, then a beat that is not there: its 1200 ms interval
+    // is handed out but stays out of the list, so the windows keep their
+    // lengths. A slower rhythm that lasts is taken up.
+    const int rate = 250;
+    struct Case {
+        const char* name;
+        std::vector<int> afterMs;  // intervals after the first 40 beats
+        bool takenUp;              // the long intervals enter the list
+    };
+    const Case cases[] = {{"one missed", {1200, 600, 600, 600}, false},
+                          {"slower rhythm", std::vector<int>(40, 1000), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> beats = synth::BeatsFrom(200, {600}, 41, rate);
+        for (int ms : c.afterMs) beats.push_back(beats.back() + ms * rate / 1000);
+        CBeatDetector d(rate);
+        const LiveRun run = RunLive(d, synth::SpikeTrain(beats, beats.back() + rate, rate));
+        EXPECT_NE(WorstOffset(run.beats, beats, 0, rate), -1);
+        const std::vector<int>& list = d.GetState().intervals;
+        const bool longInList = std::find(list.begin(), list.end(), c.afterMs[0]) != list.end();
+        EXPECT_EQ(longInList, c.takenUp);
+        if (!c.takenUp) {
+            EXPECT_NE(std::find(run.intervals.begin(), run.intervals.end(), 1200), run.intervals.end());
+            EXPECT_EQ(d.GetRefractoryLength(), 100);  // 150 beats per minute
+            EXPECT_EQ(d.GetSearchBackLength(), 300);  // 50 beats per minute
+        }
+    }
+}
+
+TEST(Offline, ThresholdFollowsALowStretch) {
+    // A minute at 40 % of the height in the middle of ten minutes: one
+    // threshold for the whole record lies above it.
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(250, {850, 800, 900}, 700, rate);
+    std::vector<double> amplitudes;
+    for (int b : beats) amplitudes.push_back(b > 240 * rate && b < 300 * rate ? 400.0 : 1000.0);
+    const std::vector<int16_t> signal = Ecg(beats, amplitudes, 250.0, 300, 3.0, beats.back() + rate, rate);
+    EXPECT_NE(WorstOffset(OfflinePositions(signal, rate), beats, 1, rate), -1);
+}
+
+TEST(Offline, SearchBackFindsALowBeat) {
+    // Single R waves at 35 % of the height, every tenth beat: below the local
+    // threshold, found again in the gap they leave.
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(250, {800}, 200, rate);
+    std::vector<double> amplitudes;
+    for (size_t b = 0; b < beats.size(); ++b) amplitudes.push_back(b % 10 == 5 ? 350.0 : 1000.0);
+    const std::vector<int16_t> signal = Ecg(beats, amplitudes, 250.0, 300, 3.0, beats.back() + rate, rate);
+    EXPECT_NE(WorstOffset(OfflinePositions(signal, rate), beats, 1, rate), -1);
+}
+
+TEST(Offline, NoiseAloneIsNoBeat) {
+    // Two minutes of R waves, then a minute of noise at 1 % of their height
+    // (an electrode off): the threshold follows the signal, not the noise.
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(250, {800}, 150, rate);
+    const int n = 180 * rate;
+    std::vector<int16_t> signal = Ecg(beats, std::vector<double>(beats.size(), 1000.0), 250.0, 300, 10.0, n, rate);
+    std::vector<int> beforeNoise;
+    for (int p : OfflinePositions(signal, rate)) {
+        EXPECT_LT(p, beats.back() + rate) << "a beat in the noise";
+        beforeNoise.push_back(p);
+    }
+    EXPECT_EQ(beforeNoise.size(), beats.size() - 1);
+}
+
+TEST(BothDetectors, BeatsSitOnTheRPeak) {
+    // Symmetric R waves with a little noise: both slopes are equally steep, so
+    // a beat placed on a slope lands on either; on the peak it stays there.
+    const int rate = 250;
+    const std::vector<int> beats = synth::BeatsFrom(250, {820, 780, 860, 800}, 150, rate);
+    const std::vector<int16_t> signal =
+        Ecg(beats, std::vector<double>(beats.size(), 1000.0), 250.0, 300, 8.0, beats.back() + rate, rate);
+    const int offline = WorstOffset(OfflinePositions(signal, rate), beats, 1, rate);
+    EXPECT_GE(offline, 0);
+    EXPECT_LE(offline, 1);  // samples
+    CBeatDetector d(rate);
+    const LiveRun run = RunLive(d, signal);
+    // The causal band-pass delays every beat by the same few samples.
+    ASSERT_GE(WorstOffset(run.beats, beats, 1, rate), 0);
+    std::vector<int> delays;
+    for (int p : run.beats)
+        if (p >= beats[1] - 0.15 * rate) delays.push_back(p - beats[delays.size() + 1]);
+    const auto [low, high] = std::minmax_element(delays.begin(), delays.end());
+    EXPECT_LE(*high - *low, 2) << *low << " .. " << *high << " samples";
+    EXPECT_LE(*high, 0.03 * rate);
 }
 
 TEST(Steepest, FirstLargestRise) {
