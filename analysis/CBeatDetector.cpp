@@ -133,7 +133,9 @@ int CBeatDetector::PlaceBeat(DetectorState& state) const {
     int votes = 0;
     for (const Peak& p : state.peaks) votes += p.sign;
     const int polarity = votes > 0 ? 1 : votes < 0 ? -1 : sign;
-    return QrsFiducial(m_filtered, state.candidateIndex, halfWidth, polarity);
+    const int beat = QrsFiducial(m_filtered, state.candidateIndex, halfWidth, polarity);
+    // No closer to the last beat than a refractory length.
+    return state.lastBeatIndex != 0 ? std::max(beat, state.lastBeatIndex + m_refractoryLength) : beat;
 }
 
 void CBeatDetector::AdaptWindows(const DetectorState& state) {

@@ -3,6 +3,7 @@
 // baseline wander, against its reference beat annotations (match within 150 ms).
 // Also robustness on the multi-signal record v102s and on degenerate signals.
 #include "CBeatDetector.h"
+#include "IsValidBeatInterval.h"
 
 #include "TestEnv.h"
 #include "WfdbReader.h"
@@ -223,7 +224,21 @@ Timing MeasureTiming(const Record& record, const std::vector<double>& detected, 
 struct DetectorResult {
     Score score;
     Timing timing;
+    int shortIntervals = 0;  // refused by the beat validity check as too short
+    int longIntervals = 0;   // refused as too long (a gap of missed beats)
 };
+
+// Intervals of the detected beats, each checked as a new beat after a
+// different previous interval (only the range decides then).
+void CheckIntervals(const std::vector<double>& detected, DetectorResult& r) {
+    for (size_t k = 1; k < detected.size(); ++k) {
+        const double ms = 1000.0 * (detected[k] - detected[k - 1]);
+        const int16_t rounded = static_cast<int16_t>(std::lround(std::min(ms, 30000.0)));
+        uint32_t beatTime = 0;
+        if (IsValidBeatInterval(rounded, beatTime, static_cast<int16_t>(rounded + 1), 0)) continue;
+        ++(ms < 1000.0 ? r.shortIntervals : r.longIntervals);
+    }
+}
 
 struct RecordResult {
     DetectorResult offline, live;
@@ -234,6 +249,7 @@ DetectorResult Evaluate(const Record& record, const std::vector<double>& detecte
     std::vector<int> matched;
     r.score = Match(record.beatTimes, detected, duration, &matched);
     r.timing = MeasureTiming(record, detected, matched);
+    CheckIntervals(detected, r);
     return r;
 }
 
@@ -252,10 +268,10 @@ const RecordResult& ResultFor(const std::string& name) {
     r.live = Evaluate(record, LiveBeatTimes(signal, rate), duration);
     for (const auto& [label, d] : {std::pair{"offline", r.offline}, std::pair{"live", r.live}})
         std::printf("record %s %-7s Se %6.2f %% +P %6.2f %% (TP %d FN %d FP %d)  RMSSD %.1f / %.1f ms (%+.1f %%)"
-                    "  timing SD %.1f ms\n",
+                    "  timing SD %.1f ms  intervals out of range %d short %d long\n",
                     name.c_str(), label, d.score.Sensitivity(), d.score.Predictivity(), d.score.truePositives,
                     d.score.falseNegatives, d.score.falsePositives, d.timing.detectedRmssd, d.timing.referenceRmssd,
-                    d.timing.RmssdError(), d.timing.timingSd);
+                    d.timing.RmssdError(), d.timing.timingSd, d.shortIntervals, d.longIntervals);
     return r;
 }
 
@@ -274,6 +290,11 @@ TEST_P(BeatTiming, RmssdFollowsTheAnnotation) {
     ASSERT_GT(r.offline.timing.referenceRmssd, 0.0) << "record " << name << " not readable";
     EXPECT_LE(std::fabs(r.offline.timing.RmssdError()), 3.0);
     EXPECT_LE(std::fabs(r.live.timing.RmssdError()), 5.0);
+    // No beat comes sooner than a beat interval may; the offline search leaves
+    // no gap of missed beats either.
+    EXPECT_EQ(r.offline.shortIntervals, 0);
+    EXPECT_EQ(r.offline.longIntervals, 0);
+    EXPECT_EQ(r.live.shortIntervals, 0);
     if (name == "100") {
         EXPECT_LE(r.offline.timing.timingSd, 5.0);
         EXPECT_LE(r.live.timing.timingSd, 5.0);

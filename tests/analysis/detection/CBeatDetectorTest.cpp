@@ -241,6 +241,7 @@ TEST(Live, EveryStepKeepsItsWindows) {
             ASSERT_GE(i, before.ignoreUntil) << n;
             ASSERT_GE(i, before.refractoryEnd) << n;
             ASSERT_NEAR(s.lastBeatIndex, before.candidateIndex, 0.06 * rate) << n;
+            if (before.lastBeatIndex != 0) ASSERT_GE(s.lastBeatIndex - before.lastBeatIndex, refractory) << n;
             ASSERT_EQ(s.ignoreUntil, before.candidateIndex + refractory) << n;
             ASSERT_EQ(s.candidateValue, 0.0) << n;
             const int expected = before.lastBeatIndex == 0 ? 0 : (s.lastBeatIndex - before.lastBeatIndex) * 1000 / rate;
