@@ -4,6 +4,7 @@
 #include "QrsFiducial.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -29,12 +30,17 @@ constexpr double kMissedBeatFactor = 1.5;     // x the running interval: a beat 
 constexpr size_t kRunningIntervals = 8;
 constexpr int kLongRun = 3;             // long intervals in a row that are a slower rhythm
 
-// Median as the value at position count / 2 of the ascending values.
+// Median as the value at position count / 2 of the ascending values; the
+// values are reordered.
+template <typename T>
+T MedianOf(T* values, size_t count) {
+    std::nth_element(values, values + count / 2, values + count);
+    return values[count / 2];
+}
+
 template <typename T>
 T Median(std::vector<T>& values) {
-    auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), mid, values.end());
-    return *mid;
+    return MedianOf(values.data(), values.size());
 }
 
 // Intervals are stored in 16 bits: a long gap saturates instead of wrapping.
@@ -99,10 +105,10 @@ void CBeatDetector::LearnFromPeaks(DetectorState& state) {
     // The list follows the recent beats: the oldest goes, so the thresholds
     // follow a falling amplitude.
     if (state.peaks.size() > kMaxPeaks) state.peaks.erase(state.peaks.begin());
-    std::vector<double> values;
-    values.reserve(state.peaks.size());
-    for (const Peak& p : state.peaks) values.push_back(p.value);
-    state.medianPeak = Median(values);
+    std::array<double, kMaxPeaks> values;
+    const size_t n = std::min(state.peaks.size(), kMaxPeaks);
+    for (size_t k = 0; k < n; ++k) values[k] = state.peaks[k].value;
+    state.medianPeak = MedianOf(values.data(), n);
     state.learned = true;
     state.lowThreshold = state.medianPeak * kLowThresholdFactor;
     state.highThreshold = state.medianPeak * kHighThresholdFactor;
@@ -112,9 +118,14 @@ bool CBeatDetector::SpansMissedBeat(DetectorState& state, int intervalMs) {
     // A missed beat leaves an interval of about two, which would only make the
     // windows grow; a run of long intervals is a slower rhythm.
     bool missed = false;
-    if (state.intervals.size() >= kMaxIntervals) {
-        std::vector<int> recent(state.intervals);
-        missed = intervalMs > kMissedBeatFactor * Median(recent) && state.longIntervals < kLongRun;
+    if (state.intervals.size() >= kMaxIntervals && state.longIntervals < kLongRun) {
+        // Most intervals are within 1.5 x the shortest: no median needed.
+        const int shortest = *std::min_element(state.intervals.begin(), state.intervals.end());
+        if (intervalMs > kMissedBeatFactor * shortest) {
+            std::array<int, kMaxIntervals> recent;
+            std::copy_n(state.intervals.end() - kMaxIntervals, kMaxIntervals, recent.begin());
+            missed = intervalMs > kMissedBeatFactor * MedianOf(recent.data(), kMaxIntervals);
+        }
     }
     state.longIntervals = missed ? state.longIntervals + 1 : 0;
     return missed;
@@ -161,7 +172,10 @@ int CBeatDetector::DetectPeak(DetectorState& s, int i, const std::vector<double>
         return 0;
     }
     if (i < s.refractoryEnd) return 0;
+    return ConfirmCandidate(s, i);
+}
 
+int CBeatDetector::ConfirmCandidate(DetectorState& s, int i) {
     // While learning, a candidate far below the beats so far (a T wave) is none.
     const double low = s.learned ? s.lowThreshold : LearningThreshold(s);
     if (s.candidateValue > low) {

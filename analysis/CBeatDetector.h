@@ -81,6 +81,8 @@ public:
 
 private:
     int DetectPeak(DetectorState& state, int index, const std::vector<double>& working);
+    /// After the refractory end: the candidate as a beat, a search-back, or 0.
+    int ConfirmCandidate(DetectorState& state, int index);
     void LearnFromPeaks(DetectorState& state);
     static double LearningThreshold(const DetectorState& state);
     /// True when the interval most likely holds a missed beat (it then stays
