@@ -495,6 +495,7 @@ void CDlgMain::Navigate(int screen, int mode) {
     if (m_screen == SCREEN_TEST && current && current->IsTimingPart() &&
         Operator().MessageBox(kAbortTestText, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
+    if (CScreenTab* old = ScreenFor(m_screen, TheApp().GetMode()); old && !old->CanCloseTab()) return;
     SwitchTab(screen, mode);
 }
 
@@ -549,6 +550,7 @@ void CDlgMain::OnEditChange() {
 // -------------------------------------------------------------------- exit
 
 void CDlgMain::AskExit() {
+    if (CScreenTab* current = ScreenFor(m_screen, TheApp().GetMode()); current && !current->CanCloseTab()) return;
     if (Operator().MessageBox("Are you sure to exit ? ", MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
     StopAcquisition();

@@ -151,6 +151,12 @@ void CHrvApp::SelectClient(int clientId) {
     m_secondDataId = 0;
 }
 
+void CHrvApp::ReloadClient() {
+    if (m_client.ClientID == 0) return;
+    ReadClient(m_client.ClientID);
+    UpdateCaption();
+}
+
 void CHrvApp::SelectProtocol(int protocol) {
     m_protocol = protocol;
     UpdateCaption();

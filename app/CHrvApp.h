@@ -85,6 +85,9 @@ public:
     /// there is none), the caption, the settings row (made when missing), both
     /// data ids cleared.
     void SelectClient(int clientId);
+    /// Reads the current client's row again (after it was edited) and
+    /// refreshes the caption; the selected tests stay.
+    void ReloadClient();
     /// Stores the protocol, updates the caption and, when the settings row
     /// exists, its LastProtocol.
     void SelectProtocol(int protocol);

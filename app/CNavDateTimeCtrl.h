@@ -1,9 +1,12 @@
 // CNavDateTimeCtrl.h - date field of a form that reports its keys.
 //
-// Tab, Shift+Tab and Enter all report order id 4 forwards to the owner
-// (NavControlOwner::OnControlKey) and do not move Qt's focus. Date changes
-// are reported to nobody: the form reads the date when it saves. Dates show
-// in the user's short date format with a calendar drop-down.
+// Typing, the arrow keys and Tab work as in any date edit: Tab and Shift+Tab
+// move between the date's sections; Tab from the last section and Shift+Tab
+// from the first leave the field, reported to the owner with order id 4
+// forwards or backwards (NavControlOwner::OnControlKey), as Enter is
+// (forwards); Qt's focus does not move by itself. Date changes are reported
+// to nobody: the form reads the date when it saves. Dates show in the user's
+// short date format, years with four digits, with a calendar drop-down.
 #ifndef TAVIMO_APP_CNAVDATETIMECTRL_H
 #define TAVIMO_APP_CNAVDATETIMECTRL_H
 
@@ -15,8 +18,12 @@ public:
     static constexpr int kOrderId = 4;
     explicit CNavDateTimeCtrl(QWidget* parent = nullptr);
 
+    /// The locale's date format with every two-digit year written with four.
+    static QString FourDigitYears(const QString& format);
+
 protected:
     bool event(QEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // CNavEdit.cpp - the editor inside, its keys, changes and button release.
 #include "CNavEdit.h"
 
+#include "DigitsValidator.h"
 #include "MouseFlags.h"
 #include "NavControlOwner.h"
 #include "QtText.h"
@@ -57,6 +58,13 @@ void CNavEdit::SelectAll() {
 
 void CNavEdit::SetLimitText(int characters) {
     if (m_line) m_line->setMaxLength(characters > 0 ? characters : 32767);
+}
+
+void CNavEdit::SetNumberLimit(uint32_t maximum) {
+    if (!m_line) return;
+    auto* digits = new DigitsValidator(maximum, m_line);
+    m_line->setValidator(digits);
+    m_line->setMaxLength(digits->MaxDigits());
 }
 
 QWidget* CNavEdit::Editor() const { return m_line ? static_cast<QWidget*>(m_line) : m_text; }

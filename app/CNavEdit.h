@@ -14,6 +14,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 
 class QLineEdit;
@@ -34,6 +35,9 @@ public:
     void SelectAll();
     /// Longest text the operator can type (characters; 0: no limit).
     void SetLimitText(int characters);
+    /// A number field: the operator can type only digits of a value up to
+    /// maximum (single-line edits).
+    void SetNumberLimit(uint32_t maximum);
     /// The Qt editor inside (a QLineEdit or a QPlainTextEdit).
     QWidget* Editor() const;
 

@@ -30,6 +30,9 @@
 //   StartTab()       after the first composition of the opened screen; a
 //                    recording screen's StartTab runs from StartTestTimer.
 //   StopTab()        recording screens: when the test timer is stopped.
+//   CanCloseTab()    before the navigation buttons make another screen
+//                    current, and before the exit question; false keeps this
+//                    one (a changed form not saved).
 //   CloseTab()       when another screen becomes current. Widgets it removes:
 //                    hide() and deleteLater() (held by QPointer), never delete
 //                    them inside their own event.
@@ -69,6 +72,9 @@ public:
     virtual void StartTab() {}
     virtual void StopTab() {}
     virtual void CloseTab() {}
+    /// Before the operator leaves the screen (a navigation button, the exit):
+    /// false keeps it current. May ask the operator.
+    virtual bool CanCloseTab() { return true; }
     virtual void OnPaintTab(DeviceContext& dc, int dx, int dy) { (void)dc, (void)dx, (void)dy; }
     virtual void OnTimerTab(DeviceContext* windowDc) { (void)windowDc; }
     virtual void OnLButtonDownTab(uint32_t flags, int x, int y) { (void)flags, (void)x, (void)y; }

@@ -54,6 +54,7 @@ void CWndOptions::OpenTab() {
     if (!m_edit) {
         m_edit = new CNavEdit(0, m_dlg);
         m_edit->setObjectName("BackupDays");
+        m_edit->SetNumberLimit(UINT16_MAX);  // what BackupDays holds
         m_edit->setGeometry(OnWindow(kEdit).ToQRect());
         const int height = kEdit.Height();
         m_edit->setFont(ResolveFont(FontSpec{"Arial", height, height * 10 / 23, 700}));

@@ -50,6 +50,10 @@ const std::array<FieldDef, 16> kFields = {{
     {{108, 446, 512, 462}, &ClientRecord::AddInfo},
 }};
 constexpr int kFieldBirthday = 4, kFieldSex = 5, kFieldAlias = 3, kFieldState = 8, kFieldZip = 9;
+constexpr int kAliasLength = 10, kStateLength = 2;
+const char* const kAliasText = "A unique alias nickname must be specified!";
+const char* const kBirthdayText = "The birthday can not be later than today!";
+const char* const kSaveText = "Client data has been changed.\nSave changes?";
 constexpr Rect kListRect = {19, 18, 516, 226};
 
 // Slots: normal, pressed and (Save, Delete, Send) disabled.
@@ -139,7 +143,12 @@ void CWndPatient::CreateControls() {
             combo->addItems({"Male", "Female"});
             w = combo;
         } else {
-            w = new CNavEdit(f, m_dlg);
+            auto* edit = new CNavEdit(f, m_dlg);
+            // What the columns hold, visible as the operator types.
+            if (f == kFieldAlias) edit->SetLimitText(kAliasLength);
+            if (f == kFieldState) edit->SetLimitText(kStateLength);
+            if (f == kFieldZip) edit->SetNumberLimit(INT32_MAX);
+            w = edit;
         }
         w->setObjectName(QString("Field%1").arg(f));
         w->setGeometry(OnWindow(kFields[static_cast<size_t>(f)].rect).ToQRect());
@@ -233,13 +242,24 @@ void CWndPatient::OnLButtonDownTab(uint32_t, int x, int y) {
             if (m_editing) {
                 m_lastSave = SaveClient();
                 if (m_list) m_list->setFocus();
+                // A refused save asked in a message box, which took the release.
+                if (!m_lastSave) EndPress(static_cast<Button>(b));
             }
             break;
-        case kDelete: DeleteClient(); break;
+        case kDelete:
+            if (DeleteClient()) EndPress(static_cast<Button>(b));  // as above: the question took it
+            break;
         default: break;
         }
         return;
     }
+}
+
+void CWndPatient::EndPress(Button b) {
+    if (!m_pressed[b]) return;
+    m_pressed[b] = false;
+    DrawSkinSlotOnWindow(SlotOf(b), m_buttons[b]);
+    Released(b, true);
 }
 
 void CWndPatient::OnLButtonUpTab(uint32_t, int x, int y) {
@@ -249,25 +269,29 @@ void CWndPatient::OnLButtonUpTab(uint32_t, int x, int y) {
         const bool pressed = m_pressed[b];
         m_pressed[b] = false;
         DrawSkinSlotOnWindow(SlotOf(static_cast<Button>(b)), m_buttons[b]);
-        switch (b) {
-        case kNew:
-            m_newRecord = m_editing = true;
-            RepaintButtons();
-            break;
-        case kSave: RepaintButtons(); break;
-        case kDelete:
-            m_newRecord = m_editing = false;
-            RepaintButtons();
-            break;
-        case kSend:
-            if (m_loaded && pressed) ExportSelectedClients();
-            break;
-        case kReceive:
-            if (pressed) ImportClients();
-            break;
-        default: break;
-        }
+        Released(static_cast<Button>(b), pressed);
         return;
+    }
+}
+
+void CWndPatient::Released(Button b, bool pressed) {
+    switch (b) {
+    case kNew:
+        m_newRecord = m_editing = true;
+        RepaintButtons();
+        break;
+    case kSave: RepaintButtons(); break;
+    case kDelete:
+        m_newRecord = m_editing = false;
+        RepaintButtons();
+        break;
+    case kSend:
+        if (m_loaded && pressed) ExportSelectedClients();
+        break;
+    case kReceive:
+        if (pressed) ImportClients();
+        break;
+    default: break;
     }
 }
 
@@ -297,7 +321,8 @@ void CWndPatient::MoveFocus(int field, bool forward) {
         edit->Editor()->setFocus(Qt::TabFocusReason);
         edit->SelectAll();
     } else {
-        w->setFocus(Qt::TabFocusReason);
+        // Backwards into the date field lands on its last section.
+        w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
 }
 
@@ -316,6 +341,7 @@ void CWndPatient::ClearForm() {
     // A new form's picker shows today: what it shows is what Save stores.
     m_birthdayShown = true;
     m_birthdayChanged = false;
+    m_shownForm = FormText();
 }
 
 void CWndPatient::RecordToForm() {
@@ -338,6 +364,28 @@ void CWndPatient::RecordToForm() {
             date->setDate(QDate(b.GetYear(), b.GetMonth(), b.GetDay()));
         }
     m_birthdayChanged = false;
+    m_shownForm = FormText();
+}
+
+std::vector<std::string> CWndPatient::FormText() const {
+    std::vector<std::string> text;
+    for (int f = 1; f <= 15; ++f) {
+        if (CNavEdit* e = Edit(f)) text.push_back(e->GetText());
+        else if (auto* combo = qobject_cast<CNavComboBox*>(Field(f))) text.push_back(std::to_string(combo->currentIndex()));
+        else if (auto* date = qobject_cast<CNavDateTimeCtrl*>(Field(f))) text.push_back(date->date().toString(Qt::ISODate).toStdString());
+    }
+    return text;
+}
+
+bool CWndPatient::IsFormChanged() const { return m_editing && FormText() != m_shownForm; }
+
+bool CWndPatient::CanCloseTab() {
+    if (!IsFormChanged()) return true;
+    switch (Operator().MessageBox(kSaveText, MsgButtons::YesNoCancel, MsgIcon::Question)) {
+    case MsgResult::Yes: return SaveClient();  // a refused save keeps the form on the screen
+    case MsgResult::No: return true;
+    default: return false;
+    }
 }
 
 void CWndPatient::FormToRecord() {
@@ -347,16 +395,21 @@ void CWndPatient::FormToRecord() {
         if (f == kFieldZip) m_record.Zip = ParseIntField(e->GetText());
         else if (kFields[static_cast<size_t>(f)].text) m_record.*kFields[static_cast<size_t>(f)].text = e->GetText();
     }
-    m_record.Alias = Cut(m_record.Alias, 10);
-    m_record.State = Cut(m_record.State, 2);
+    m_record.Alias = Cut(m_record.Alias, kAliasLength);
+    m_record.State = Cut(m_record.State, kStateLength);
     if (auto* combo = qobject_cast<CNavComboBox*>(Field(kFieldSex))) m_record.Sex = static_cast<int16_t>(combo->currentIndex());
     // The picker's date is stored only when it showed the record's date or
     // the operator set it; otherwise the stored birthday stays.
     if (m_birthdayShown || m_birthdayChanged)
-        if (auto* date = qobject_cast<CNavDateTimeCtrl*>(Field(kFieldBirthday))) {
-            const QDate d = date->date();
+        if (Field(kFieldBirthday)) {
+            const QDate d = BirthdayShown();
             m_record.Birthday = OleDateTime(d.year(), d.month(), d.day(), 0, 0, 0);
         }
+}
+
+QDate CWndPatient::BirthdayShown() const {
+    auto* date = qobject_cast<CNavDateTimeCtrl*>(Field(kFieldBirthday));
+    return date ? date->date() : QDate();
 }
 
 void CWndPatient::FillClientList() {
@@ -382,7 +435,11 @@ bool CWndPatient::SaveClient() {
     other.Alias = m_record.Alias;
     const bool taken = table.FindByAlias(other) && other.ClientID != m_record.ClientID;
     if (m_record.Alias.empty() || taken) {
-        Operator().MessageBox("A unique alias nickname must be specified!", MsgButtons::Ok, MsgIcon::None);
+        Operator().MessageBox(kAliasText, MsgButtons::Ok, MsgIcon::None);
+        return false;
+    }
+    if ((m_birthdayShown || m_birthdayChanged) && BirthdayShown() > QDate::currentDate()) {
+        Operator().MessageBox(kBirthdayText, MsgButtons::Ok, MsgIcon::None);
         return false;
     }
     const OleDateTime now = OleDateTime::GetCurrentTime();
@@ -394,6 +451,8 @@ bool CWndPatient::SaveClient() {
     } else {
         m_record.DateUpdated = now;
         (void)table.Update(m_record);  // as above
+        // The caption and the tests use the current client's stored name.
+        if (m_record.ClientID == TheApp().GetClientId()) TheApp().ReloadClient();
     }
     ClearForm();
     FillClientList();
@@ -402,18 +461,19 @@ bool CWndPatient::SaveClient() {
     return true;
 }
 
-void CWndPatient::DeleteClient() {
+bool CWndPatient::DeleteClient() {
     const int32_t id = FirstSelectedId();
-    if (id == 0) return;
+    if (id == 0) return false;
     if (Operator().MessageBox("You are about to delete selected client record.\nAll data in this record will be lost! Proceed !?",
                               MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes)
-        return;
+        return true;
     TblClient table(&TheApp().Database());
     (void)table.DeleteByKey(id);  // the relation removes the client's tests; a failure is reported by the table
     ClearForm();
     FillClientList();
     EnableControls(false);
     if (TheApp().GetClientId() == id) TheApp().SelectClient(0);
+    return true;
 }
 
 void CWndPatient::EnableControls(bool enable) {

@@ -10,6 +10,7 @@
 //   idle    -> editing  [a client opened from the list]
 //   new     -> idle     [Save with a unique, non-empty alias; Delete]
 //   editing -> idle     [Save; Delete]
+//   new, editing: leaving the screen with a changed form asks whether to save
 #ifndef TAVIMO_SCREENS_CWNDPATIENT_H
 #define TAVIMO_SCREENS_CWNDPATIENT_H
 
@@ -17,6 +18,7 @@
 #include "ClientRecord.h"
 #include "GdiGeometry.h"
 
+#include <QDate>
 #include <QPointer>
 
 #include <array>
@@ -51,6 +53,9 @@ public:
     void OnLButtonUpTab(uint32_t flags, int x, int y) override;
     void OnListClickTab() override { OnListClick(); }
     void OnControlKeyTab(int orderId, bool forward) override { MoveFocus(orderId, forward); }
+    /// A changed form that was not saved: asks whether to save it (Yes saves,
+    /// No drops the change, Cancel and a refused save stay on the screen).
+    bool CanCloseTab() override;
 
     void OnListClick();
     /// Focus to the next (or previous) field; 15 wraps to 1 and 1 to 15.
@@ -65,6 +70,8 @@ public:
     CNavEdit* Edit(int field) const;
     bool IsEditing() const { return m_editing; }
     bool IsNewRecord() const { return m_newRecord; }
+    /// The form differs from what was shown when it was cleared or loaded.
+    bool IsFormChanged() const;
     /// @}
 
 private:
@@ -73,6 +80,11 @@ private:
     Rect OnWindow(const Rect& r) const { return r.Offset(m_origin.x, m_origin.y); }
     int SlotOf(Button b) const;
     void DrawButtons(DeviceContext& dc, int dx, int dy);
+    /// A press whose own action asked a question: the box took the release,
+    /// so the press ends here (its release action runs once).
+    void EndPress(Button b);
+    /// What a button does on its release (pressed: the press was on it).
+    void Released(Button b, bool pressed);
     void RepaintButtons();
     void CreateControls();
     void ClearForm();
@@ -80,7 +92,11 @@ private:
     void FormToRecord();
     void FillClientList();
     bool SaveClient();
-    void DeleteClient();
+    /// False when nothing was asked (no client selected).
+    bool DeleteClient();
+    /// Every field's text (date as ISO text, sex as its index), in field order.
+    std::vector<std::string> FormText() const;
+    QDate BirthdayShown() const;
     void EnableControls(bool enable);
     void ExportSelectedClients();
     void ImportClients();
@@ -99,6 +115,7 @@ private:
     bool m_lastSave = false;
     bool m_birthdayShown = false;    // the picker shows the record's (or a new form's) date
     bool m_birthdayChanged = false;  // the operator changed the picker
+    std::vector<std::string> m_shownForm;  // FormText() when cleared or loaded
 };
 
 #endif

@@ -121,6 +121,25 @@ TEST(OptionsScreen, BackupDaysParseClampThenWrap) {
     EXPECT_EQ(StoredData1(h)[18] | (StoredData1(h)[19] << 8), 50000);
 }
 
+TEST(OptionsScreen, BackupDaysEditTakesOnlyDigitsOfASixteenBitNumber) {
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    h.Click(kNavOptions.x, kNavOptions.y);
+    auto* edit = h.Dlg().findChild<CNavEdit*>("BackupDays");
+    ASSERT_NE(edit, nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", ""}, {"1a2b", "12"}, {"-3", "3"}, {"65535", "65535"}, {"70000", "7000"}, {"123456", "12345"}};
+    for (auto [typed, shown] : cases) {
+        edit->Editor()->setFocus();
+        QTest::keyClick(edit->Editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit->Editor(), Qt::Key_Delete);
+        QTest::keyClicks(edit->Editor(), typed);
+        h.Pump();
+        EXPECT_EQ(edit->GetText(), shown) << typed;
+        EXPECT_EQ(h.Dlg().GetOptions().BackupDays, CWndOptions::ParseBackupDays(shown)) << typed;
+    }
+}
+
 TEST(OptionsScreen, RestoreReloadsOptionsAndClearsTheClient) {
     MainWindowHarness h;
     ASSERT_TRUE(h.Start());

@@ -3,7 +3,8 @@
 //
 // Test organization:
 //   Keys.*      Tab / Shift+Tab / Enter to OnControlKey and kept from Qt's
-//               focus chain, as one table over the three controls
+//               focus chain, as one table over the three controls; the date
+//               field typed, stepped and tabbed through as any date edit
 //   Changes.*   operator changes notify, changes made by code do not
 //   Release.*   left button release forwarded in the control's coordinates
 #include "CNavComboBox.h"
@@ -13,6 +14,7 @@
 #include "NavControlOwner.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -83,8 +85,6 @@ TEST_F(NavFixture, NavigationKeysGoToTheOwnerAndDoNotMoveTheFocus) {
         {combo, combo, Qt::Key_Tab, Qt::NoModifier, 5, true},
         {combo, combo, Qt::Key_Backtab, Qt::ShiftModifier, 5, false},
         {combo, combo, Qt::Key_Return, Qt::NoModifier, 5, true},
-        {date, date, Qt::Key_Tab, Qt::NoModifier, 4, true},
-        {date, date, Qt::Key_Backtab, Qt::ShiftModifier, 4, true},  // forward like Tab
         {date, date, Qt::Key_Return, Qt::NoModifier, 4, true},
     };
     for (const Case& c : cases) {
@@ -99,6 +99,60 @@ TEST_F(NavFixture, NavigationKeysGoToTheOwnerAndDoNotMoveTheFocus) {
     owner.keys.clear();
     QTest::keyClick(edit->Editor(), Qt::Key_A);
     EXPECT_TRUE(owner.keys.empty());
+}
+
+/// The default locale for the life of the object.
+struct ScopedLocale {
+    explicit ScopedLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~ScopedLocale() { QLocale::setDefault(saved); }
+    QLocale saved;
+};
+
+TEST_F(NavFixture, DateFieldIsTypedSteppedAndTabbedThroughLikeAnyDateEdit) {
+    const ScopedLocale us(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto* field = new CNavDateTimeCtrl(panel);
+    field->setGeometry(150, 100, 120, 22);
+    field->show();
+    EXPECT_EQ(field->displayFormat(), "M/d/yyyy");  // four-digit years: 1927 is not 2027
+    field->setFocus(Qt::TabFocusReason);  // as the form's Tab gives it: the first section selected
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "03141978");  // each full section moves on to the next
+    EXPECT_EQ(field->date(), QDate(1978, 3, 14));
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, "3/14/1978");  // a separator after a full section changes nothing
+    EXPECT_EQ(field->date(), QDate(1978, 3, 14));
+    QTest::keyClick(field, Qt::Key_Up);  // the year section
+    EXPECT_EQ(field->date(), QDate(1979, 3, 14));
+    for (int i = 0; i < 10 && field->currentSection() != QDateTimeEdit::DaySection; ++i)
+        QTest::keyClick(field, Qt::Key_Left);  // the caret back into the day
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(field->date(), QDate(1979, 3, 13));
+    // Tab and Shift+Tab go through the sections; only past the ends do they leave the field.
+    owner.keys.clear();
+    field->setCurrentSectionIndex(0);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(field->currentSection(), QDateTimeEdit::DaySection);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(field->currentSection(), QDateTimeEdit::YearSection);
+    EXPECT_TRUE(owner.keys.empty());
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(owner.keys.size(), 1u);
+    EXPECT_EQ(owner.keys[0], std::make_pair(4, true));
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(field->currentSection(), QDateTimeEdit::MonthSection);
+    ASSERT_EQ(owner.keys.size(), 1u);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(owner.keys.size(), 2u);
+    EXPECT_EQ(owner.keys[1], std::make_pair(4, false));
+    EXPECT_TRUE(field->hasFocus()) << "the owner moves the focus, not Qt";
+    EXPECT_EQ(field->date(), QDate(1979, 3, 13));
+}
+
+TEST(DateField, TwoDigitYearsOfTheLocaleBecomeFour) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"M/d/yy", "M/d/yyyy"}, {"dd.MM.yy", "dd.MM.yyyy"}, {"d MMM yyyy", "d MMM yyyy"}, {"yy-MM-dd", "yyyy-MM-dd"}};
+    for (auto [in, out] : cases) EXPECT_EQ(CNavDateTimeCtrl::FourDigitYears(in).toStdString(), out) << in;
 }
 
 TEST_F(NavFixture, MultiLineBoxReportsEnterAndStillTakesIt) {
