@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <sys/stat.h>
 #include <ctime>
+#include <filesystem>
 
 std::string CAboutDlg::ReleaseText(const std::string& path)
 {
@@ -20,15 +21,26 @@ std::string CAboutDlg::ReleaseText(const std::string& path)
     return text;
 }
 
+std::string CAboutDlg::ProgramFile()
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (self.parent_path() / "Lurvik").string();
+}
+
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("About Input Device Finder");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Input Device Finder", this));
     layout->addWidget(new QLabel("Version 2.0", this));
+    layout->addWidget(new QLabel("Made by the Tavimo project", this));
     auto* release = new QLineEdit(QString::fromStdString(ReleaseText()), this);
     release->setObjectName("ctl1017");
     release->setReadOnly(true);
+    // Wide enough for the whole date, shown from its start.
+    release->setMinimumWidth(release->fontMetrics().horizontalAdvance(release->text()) + 16);
+    release->setCursorPosition(0);
     layout->addWidget(release);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -53,6 +53,7 @@ CFinderDlg::CFinderDlg(QWidget* parent) : QDialog(parent)
     m_streamStart = std::chrono::steady_clock::now();
     m_serialEcg.SetProfile(DeviceProfile::Finder);
     m_pulseDevice.SetFinderVariant(true);
+    m_log.SetWriteGuard([this] { return HoldFolder(); });
     CreateControls();
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, &CFinderDlg::OnTimer);
@@ -73,6 +74,16 @@ CFinderDlg::~CFinderDlg()
 {
     StopRawSignal();
     CloseDriverDevice();
+}
+
+FolderLock::State CFinderDlg::ClaimFolder()
+{
+    return m_folderLock.TryAcquire();
+}
+
+bool CFinderDlg::HoldFolder()
+{
+    return m_folderLock.TryAcquire() == FolderLock::State::Held;
 }
 
 void CFinderDlg::CreateControls()
@@ -476,9 +487,9 @@ void CFinderDlg::SendReport(const FinderResult& report)
         return;
     }
     m_reportOutcome = reply.detail();
+    // Nobody listening: nothing happens. A report that did not arrive is a failure.
     const bool nobody = reply.code() == kReportNoListener || reply.code() == kReportBadPath;
-    LogLine(nobody ? "The main program is not listening: no report sent"
-                   : "The main program did not confirm the report");
+    if (!nobody) LogLine("The main program did not confirm the report");
 }
 
 void CFinderDlg::closeEvent(QCloseEvent* event)

@@ -16,8 +16,10 @@
 //   any       -> ended      [Finish (report) or the close box (none); a
 //                            streaming device is stopped and closed first]
 //
-// Everything runs on the UI thread; the serial ECG unit's reader thread runs
-// only while its raw signal streams. Waits go through the platform clock.
+// One finder per working folder: its files are written only under the
+// folder's lock (FolderLock). Everything runs on the UI thread; the serial ECG
+// unit's reader thread runs only while its raw signal streams. Waits go
+// through the platform clock.
 #ifndef TAVIMO_FINDER_CFINDERDLG_H
 #define TAVIMO_FINDER_CFINDERDLG_H
 
@@ -33,6 +35,7 @@
 #include "CSerialEcgDevice.h"
 #include "CSignalChart.h"
 #include "DeviceIniFile.h"
+#include "FolderLock.h"
 #include "SearchLog.h"
 
 class CEcgDriverDevice;
@@ -62,6 +65,10 @@ public:
     void SetSilent(bool silent);
     /// The main program's process id (0: nobody to report to).
     void SetHost(uint32_t pid) { m_host = pid; }
+    /// Takes the working folder's finder lock; HeldElsewhere: another finder
+    /// works in this folder. "device.ini" and "device.txt" are written only
+    /// while the lock is held (taken at the first write if not before).
+    FolderLock::State ClaimFolder();
 
     /// @name Handlers (the buttons call these)
     void OnNewSearch();
@@ -104,6 +111,7 @@ private:
     void ReportCriticalError();
     void SendReport(const FinderResult& report);
 
+    bool HoldFolder();
     void LogLine(const std::string& text);
     void ClearLog();
     void ShowStatus(const std::string& text);
@@ -161,6 +169,7 @@ private:
     int m_progressValue = 0;
     std::string m_reportOutcome;
 
+    FolderLock m_folderLock;
     SearchLog m_log;
     DeviceIniFile m_template;
     std::unique_ptr<CEcgDriverDevice> m_driverDevice;

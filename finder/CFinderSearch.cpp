@@ -137,7 +137,7 @@ bool CFinderDlg::ProbeZ940()
     const int port = DeviceIniFile::kUsbPort;
     ShowStatus(SearchingText("Nostrel Z940 ECG Unit ..."));
     // The driver reads device.ini: never open it with a file that was not written.
-    if (!m_template.Write(port)) {
+    if (!HoldFolder() || !m_template.Write(port)) {
         LogLine("Nostrel Z940 ECG init file cannot be written.");
         m_driverDevice.reset();
         m_template.Free();

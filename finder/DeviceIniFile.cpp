@@ -1,10 +1,10 @@
 // DeviceIniFile.cpp - template reading and the set-up file writer.
 #include "DeviceIniFile.h"
 
-#include <QSaveFile>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "FolderFile.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -66,11 +66,10 @@ bool DeviceIniFile::ReadTemplateFile(const std::string& path)
     m_port = 1;
     m_interrupt = 4;
     m_text.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    m_text = all.str();
+    // A FIFO, a device or a huge file is no template: refused before any wait.
+    Result<std::string> text = ReadRegularFile(path, kMaxTemplateBytes);
+    if (!text) return false;
+    m_text = std::move(*text);
     m_port = KeyValue(m_text, "com=", 1);
     m_interrupt = KeyValue(m_text, "irq=", 4);
     return true;
@@ -88,11 +87,5 @@ std::string DeviceIniFile::Edit(int port) const
 
 Status DeviceIniFile::Write(int port, const std::string& path) const
 {
-    const std::string text = Edit(port);
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::Failure(1, "open " + path + ": " + file.errorString().toStdString());
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        return Status::Failure(1, "write " + path + ": " + file.errorString().toStdString());
-    return Status::Ok();
+    return folderfile::Replace(path, Edit(port));
 }

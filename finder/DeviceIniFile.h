@@ -4,12 +4,14 @@
 // unit) is a text with CR LF line ends holding a line "com=<port>" and a line
 // "irq=<interrupt>"; its other lines are copied unchanged. "device.ini" is the
 // template with the "com=" line (and, except for the USB port 10, the "irq="
-// line) replaced. Keys count only at the start of a line. The file is written
-// byte for byte (no line-end translation) and atomically: a reader sees the
-// old file or the whole new one.
+// line) replaced. Keys count only at the start of a line. A template is read
+// only from a regular file of at most kMaxTemplateBytes. The set-up file is
+// written byte for byte (no line-end translation) and atomically, never
+// through a link (FolderFile): a reader sees the old file or the whole new one.
 #ifndef TAVIMO_FINDER_DEVICEINIFILE_H
 #define TAVIMO_FINDER_DEVICEINIFILE_H
 
+#include <cstdint>
 #include <string>
 
 #include "Status.h"
@@ -18,10 +20,13 @@ class DeviceIniFile {
 public:
     /// Port number of the USB unit.
     static constexpr int kUsbPort = 10;
+    /// Largest template read (a set-up file is a few lines).
+    static constexpr uint64_t kMaxTemplateBytes = 64 * 1024;
 
     /// Reads the template: which 1 is "device.zk1", else "device.zk2". False
-    /// when it cannot be read (port 1, interrupt 4 then); a missing key also
-    /// gives port 1 and interrupt 4.
+    /// when it cannot be read or is no regular file of at most
+    /// kMaxTemplateBytes (port 1, interrupt 4 then); a missing key also gives
+    /// port 1 and interrupt 4.
     bool ReadTemplate(int which);
     /// Reads the template at path (same rules).
     bool ReadTemplateFile(const std::string& path);

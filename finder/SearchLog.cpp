@@ -1,8 +1,7 @@
 // SearchLog.cpp - search log lines and "device.txt".
 #include "SearchLog.h"
 
-#include <fstream>
-
+#include "FolderFile.h"
 #include "LocaleDateText.h"
 
 SearchLog::SearchLog(std::string path, DateText dateText)
@@ -28,7 +27,6 @@ void SearchLog::Clear()
 
 bool SearchLog::Save() const
 {
-    std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
-    out.write(m_text.data(), std::streamsize(m_text.size()));
-    return bool(out.flush());
+    if (m_mayWrite && !m_mayWrite()) return false;
+    return folderfile::Replace(m_path, m_text).ok();
 }

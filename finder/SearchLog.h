@@ -2,7 +2,8 @@
 //
 // Each line is the event text, ".{", the local date and time as the user's
 // locale writes it, and "}". The file holds every line so far, each ended by
-// CR LF, and is written anew in full after every line; a failed write is
+// CR LF, and is written anew in full after every line, never through a link
+// (FolderFile), and only while the write guard allows it; a failed write is
 // ignored (the log in memory goes on).
 #ifndef TAVIMO_FINDER_SEARCHLOG_H
 #define TAVIMO_FINDER_SEARCHLOG_H
@@ -21,6 +22,8 @@ public:
     /// Appends one line and rewrites the file; returns the line (without CR LF).
     std::string Add(const std::string& text);
     void Clear();
+    /// Asked before every write of the file; false: the file is not written.
+    void SetWriteGuard(std::function<bool()> mayWrite) { m_mayWrite = std::move(mayWrite); }
     /// Writes the whole log to the file; false when that failed.
     bool Save() const;
 
@@ -32,6 +35,7 @@ public:
 private:
     std::string m_path;
     DateText m_dateText;
+    std::function<bool()> m_mayWrite;
     std::string m_text;
     std::vector<std::string> m_lines;
 };

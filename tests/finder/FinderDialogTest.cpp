@@ -13,22 +13,26 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <mutex>
 #include <poll.h>
 #include <thread>
 
+#include "CAboutDlg.h"
 #include "CFinderApp.h"
 #include "CFinderDlg.h"
 #include "CSendEmail.h"
 #include "DeviceReportChannel.h"
 #include "FakeClock.h"
 #include "FakeSerialDevice.h"
+#include "LockHeldElsewhere.h"
 #include "ScopedEnv.h"
 #include "ScriptedOperator.h"
 #include "TestEnv.h"
@@ -275,7 +279,7 @@ TEST_F(FinderSearch, UnitBehindAUsbAdapterGetsTheAdapterWording)
     EXPECT_EQ(host.Frames()[0].values, (std::vector<uint32_t>{2, 0, 0}));
 }
 
-TEST_F(FinderSearch, NothingFoundReportsFiveAndNoListenerIsLogged)
+TEST_F(FinderSearch, NothingFoundReportsFiveAndNoListenerChangesNothing)
 {
     {
         FakeMainProgram host;
@@ -284,11 +288,53 @@ TEST_F(FinderSearch, NothingFoundReportsFiveAndNoListenerIsLogged)
         ASSERT_EQ(host.Frames().size(), 1u);
         EXPECT_EQ(host.Frames()[0].values, (std::vector<uint32_t>{5, 0, 0}));
     }
-    // The same run with nobody listening: a line says so, nothing else happens.
+    const std::string heard = testenv::ReadFile("device.txt");
+    // The same run with nobody listening: nothing happens, the log holds the same lines.
     CFinderApp app;
     ASSERT_EQ(app.InitInstance({"1234I"}), 0);
     const std::string text = testenv::ReadFile("device.txt");
-    EXPECT_NE(text.find("The main program is not listening: no report sent.{"), std::string::npos) << text;
+    EXPECT_EQ(text.find("The main program"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(heard.begin(), heard.end(), '\n')) << text;
+}
+
+TEST_F(FinderSearch, FifoTemplateAndLogDoNotHoldUpTheSilentSearch)
+{
+    fs::remove("device.zk2");
+    ASSERT_EQ(mkfifo("device.zk2", 0600), 0);
+    ASSERT_EQ(mkfifo("device.txt", 0600), 0);
+    FakeMainProgram host;
+    CFinderApp app;
+    ASSERT_EQ(app.InitInstance({"1234I"}), 0);
+    ASSERT_EQ(host.Frames().size(), 1u);
+    EXPECT_EQ(host.Frames()[0].values, (std::vector<uint32_t>{5, 0, 0}));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("device.txt")));
+    const std::string text = testenv::ReadFile("device.txt");
+    EXPECT_NE(text.find("Nostrel Z940 ECG init file is not found..{"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists("device.ini")) << "no set-up file from a template that is none";
+}
+
+TEST_F(FinderSearch, ASecondFinderOnTheWorkingFolderSaysSoAndTouchesNothing)
+{
+    // The first finder: another process holding the folder, as a running search does.
+    LockHeldElsewhere first;
+    ASSERT_TRUE(first.Held());
+    UnitOn(3);
+    FakeMainProgram host;
+    {
+        op.ExpectBox("Unable to run more than one instance!");
+        CFinderApp second;
+        ASSERT_EQ(second.InitInstance({"1234I"}), 0);
+        EXPECT_FALSE(second.ranDialog());
+        EXPECT_TRUE(host.Frames().empty()) << "no report of a search that could not run";
+        EXPECT_FALSE(fs::exists("device.txt"));
+        EXPECT_FALSE(fs::exists("device.ini"));
+    }
+    first.End();
+    // Once the first has ended, a finder runs and finds the unit.
+    CFinderApp next;
+    ASSERT_EQ(next.InitInstance({"1234I"}), 0);
+    ASSERT_EQ(host.Frames().size(), 1u);
+    EXPECT_EQ(host.Frames()[0].values, (std::vector<uint32_t>{2, 0, 0}));
 }
 
 TEST_F(FinderSearch, AnUnwritableSetupFileFailsTheUsbProbeWithoutOpeningTheDriver)
@@ -528,4 +574,18 @@ TEST_F(FinderDialog, MailRecipientMustBeAPlainAddress)
     CFinderDlg dialog;
     op.ExpectBox("Send Mail Error.");
     dialog.OnSendDetails();
+}
+
+TEST_F(FinderDialog, AboutNamesTitleVersionMakerAndTheProgramFilesDate)
+{
+    CAboutDlg about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    QStringList texts;
+    for (QLabel* l : about.findChildren<QLabel*>()) texts << l->text();
+    EXPECT_EQ(texts, (QStringList{"Input Device Finder", "Version 2.0", "Made by the Tavimo project"}));
+    auto* release = about.findChild<QLineEdit*>("ctl1017");
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(release->text().toStdString(), CAboutDlg::ReleaseText(CAboutDlg::ProgramFile()));
+    SaveArtifact(about, "finder-about.png");
 }

@@ -6,15 +6,26 @@
 //   DeviceIni.*     template reading, the edited bytes, keys at line starts
 //   SearchLog.*     line format and the file written anew after each line
 //   UsbAdapter.*    a fake sysfs tree: adapter found, others skipped
+//   FolderFiles.*   hostile working-folder files: FIFOs, devices, links, size
+//                   (each run in a child: a hang or its memory is measured)
+//   FolderLock.*    one holder per working folder
+//   About.*         the release date of the program file in the program folder
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include "CAboutDlg.h"
 #include "DeviceIniFile.h"
 #include "FinderCommandLine.h"
+#include "FolderLock.h"
+#include "LockHeldElsewhere.h"
 #include "ScopedEnv.h"
 #include "SearchLog.h"
 #include "TestEnv.h"
@@ -167,14 +178,154 @@ TEST(UsbAdapter, TheMatchingAdapterGivesThePortItsComNumberMapsTo)
     EXPECT_EQ(UsbSerialAdapter::FindPort((fs::path(testenv::WorkDir()) / "empty").string()), -1);
 }
 
-TEST(About, ReleaseDateIsTheProgramFilesLastWriteTime)
+TEST(About, ReleaseDateIsTheLastWriteTimeOfTheProgramFileInItsOwnFolder)
 {
     ScopedEnv env;
     env.Set("TZ", "UTC");
     tzset();
-    EXPECT_EQ(CAboutDlg::ReleaseText(), "") << "no program file in the working folder";
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(CAboutDlg::ProgramFile(), (self.parent_path() / "Lurvik").string());
+    // A file of that name in the working folder does not count.
+    ASSERT_NE(fs::current_path(), self.parent_path());
     ASSERT_TRUE(testenv::WriteFile("Lurvik", "x"));
+    EXPECT_EQ(CAboutDlg::ReleaseText(), CAboutDlg::ReleaseText(CAboutDlg::ProgramFile()));
+    const std::string program = testenv::WorkDir() + "/program/Lurvik";
+    fs::create_directories(fs::path(program).parent_path());
+    ASSERT_TRUE(testenv::WriteFile(program, "x"));
     utimbuf times{1714741620, 1714741620};  // 2024-05-03 13:07 UTC
-    ASSERT_EQ(utime("Lurvik", &times), 0);
-    EXPECT_EQ(CAboutDlg::ReleaseText(), "Release Date: 05.03.2024 13:07");
+    ASSERT_EQ(utime(program.c_str(), &times), 0);
+    EXPECT_EQ(CAboutDlg::ReleaseText(program), "Release Date: 05.03.2024 13:07");
+    EXPECT_EQ(CAboutDlg::ReleaseText(testenv::WorkDir() + "/program/none"), "");
+    EXPECT_EQ(CAboutDlg::ReleaseText(testenv::WorkDir() + "/program"), "") << "a folder is no program file";
+}
+
+namespace {
+
+/// How a child process that ran one piece of the finder ended.
+struct ChildRun {
+    bool ended = false;  // false: still running after the watchdog's limit (killed)
+    int exitCode = -1;
+    long peakKb = 0;     // the child's peak resident memory (its own rusage)
+};
+
+/// Runs body in a child process whose address space is capped at 1 GiB, and
+/// waits for its end (at most 20 s: a child that has not ended by then hangs).
+ChildRun RunInChild(const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit cap{1u << 30, 1u << 30};
+        setrlimit(RLIMIT_AS, &cap);
+        _exit(body());
+    }
+    ChildRun run;
+    for (int i = 0; i < 2000; ++i) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+            run.ended = true;
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            run.peakKb = usage.ru_maxrss;
+            return run;
+        }
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return run;
+}
+
+std::string Slurp(const std::string& path) { return testenv::ReadFile(path); }
+
+}  // namespace
+
+TEST(FolderFiles, TemplateIsReadOnlyFromARegularFileOfBoundedSize)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"FIFO", [] { ASSERT_EQ(mkfifo("device.zk2", 0600), 0); }},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "device.zk2"); }},
+        {"sparse 2 GiB file",
+         [] {
+             ASSERT_TRUE(testenv::WriteFile("device.zk2", "com=3\r\nirq=4\r\n"));
+             ASSERT_EQ(truncate("device.zk2", off_t(2) << 30), 0);
+         }},
+        {"folder", [] { fs::create_directory("device.zk2"); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("device.zk2");
+        c.make();
+        const ChildRun run = RunInChild([] {
+            DeviceIniFile file;
+            return file.ReadTemplate(2) ? 1 : 0;
+        });
+        EXPECT_TRUE(run.ended) << c.name << ": the search hangs";
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": refused, not read";
+        EXPECT_LT(run.peakKb, 64 * 1024) << c.name << ": peak resident memory";
+        RecordProperty(std::string("peak_kb_") + c.name, std::to_string(run.peakKb));
+    }
+    // A template of reasonable size is read as it is.
+    fs::remove_all("device.zk2");
+    const std::string big = "com=3\r\nirq=4\r\n" + std::string(DeviceIniFile::kMaxTemplateBytes - 14, ';');
+    ASSERT_TRUE(testenv::WriteFile("device.zk2", big));
+    DeviceIniFile file;
+    ASSERT_TRUE(file.ReadTemplate(2));
+    EXPECT_EQ(file.text(), big);
+    EXPECT_EQ(file.port(), 3);
+}
+
+TEST(FolderFiles, SetupFileAndLogReplaceALinkOrFifoAndNeverWriteThroughIt)
+{
+    struct Case {
+        const char* target;
+        bool fifo;  // else a link to a file outside
+    };
+    const Case cases[] = {{"device.ini", false}, {"device.txt", false}, {"device.ini", true}, {"device.txt", true}};
+    ASSERT_TRUE(testenv::WriteFile("device.zk2", "com=3\r\nirq=4\r\n"));
+    for (const Case& c : cases) {
+        const std::string outside = testenv::WorkDir() + "/outside.cfg";
+        fs::remove_all(c.target);
+        ASSERT_TRUE(testenv::WriteFile(outside, "precious\n"));
+        if (c.fifo) ASSERT_EQ(mkfifo(c.target, 0600), 0);
+        else fs::create_symlink(outside, c.target);
+        const bool ini = std::string(c.target) == "device.ini";
+        const ChildRun run = RunInChild([ini] {
+            if (ini) {
+                DeviceIniFile file;
+                return file.ReadTemplate(2) && file.Write(10).ok() ? 0 : 1;
+            }
+            SearchLog log("device.txt", [] { return "D"; });
+            log.Add("Start Search 1.");
+            return 0;
+        });
+        const std::string what = std::string(c.target) + (c.fifo ? " as a FIFO" : " as a link");
+        ASSERT_TRUE(run.ended) << what << ": the writer hangs";
+        EXPECT_EQ(run.exitCode, 0) << what;
+        EXPECT_EQ(Slurp(outside), "precious\n") << what << ": the link's target is untouched";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.target))) << what;
+        EXPECT_EQ(Slurp(c.target), ini ? "com=10\r\nirq=4\r\n" : "Start Search 1..{D}\r\n") << what;
+    }
+}
+
+TEST(FolderLock, OneHolderPerFolderTheFileNeverALink)
+{
+    FolderLock first, second;
+    EXPECT_EQ(first.TryAcquire(), FolderLock::State::Held);
+    EXPECT_EQ(first.TryAcquire(), FolderLock::State::Held);
+    EXPECT_EQ(second.TryAcquire(), FolderLock::State::HeldElsewhere);
+    // Held by another process.
+    FolderLock other("other.lock");
+    LockHeldElsewhere elsewhere("other.lock");
+    ASSERT_TRUE(elsewhere.Held());
+    EXPECT_EQ(other.TryAcquire(), FolderLock::State::HeldElsewhere);
+    elsewhere.End();
+    EXPECT_EQ(other.TryAcquire(), FolderLock::State::Held) << "the lock ends with its process";
+    // A link in the lock file's place is not followed.
+    fs::create_symlink(testenv::WorkDir() + "/elsewhere.lock", "linked.lock");
+    FolderLock linked("linked.lock");
+    EXPECT_EQ(linked.TryAcquire(), FolderLock::State::Unavailable);
+    EXPECT_FALSE(fs::exists(testenv::WorkDir() + "/elsewhere.lock"));
 }
