@@ -298,6 +298,14 @@ void CWndPatient::Released(Button b, bool pressed) {
 void CWndPatient::OnListClick() {
     const int32_t id = FirstSelectedId();
     if (id == 0) return;
+    // Opening a client leaves the form: a changed one is saved or dropped first.
+    if (IsFormChanged()) {
+        if (!CanCloseTab()) {
+            SelectOnly(m_record.ClientID);  // the list shows the client the form holds
+            return;
+        }
+        if (FirstSelectedId() == 0) SelectOnly(id);  // a save refilled the list
+    }
     TblClient table(&TheApp().Database());
     ClientRecord rec;
     if (!table.FindById(id, rec)) return;
@@ -481,6 +489,16 @@ void CWndPatient::EnableControls(bool enable) {
         if (QWidget* w = Field(f)) w->setEnabled(enable);
 }
 
+void CWndPatient::SelectOnly(int32_t clientId) {
+    if (!m_list) return;
+    const QSignalBlocker quiet(m_list);
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        item->setSelected(clientId != 0 && item->data(Qt::UserRole).toInt() == clientId);
+        if (item->isSelected()) m_list->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    }
+}
+
 int32_t CWndPatient::FirstSelectedId() const {
     if (!m_list) return 0;
     for (int i = 0; i < m_list->count(); ++i)
@@ -498,6 +516,7 @@ void CWndPatient::ExportSelectedClients() {
 }
 
 void CWndPatient::ImportClients() {
+    if (!CanCloseTab()) return;  // the list and form are shown anew after the import
     if (Exchange().import) Exchange().import();
     StartTab();
 }

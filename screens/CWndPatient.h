@@ -100,6 +100,8 @@ private:
     void EnableControls(bool enable);
     void ExportSelectedClients();
     void ImportClients();
+    /// Selects the list item of that client alone (none for 0).
+    void SelectOnly(int32_t clientId);
     /// ClientID of the first selected list item, 0 when none.
     int32_t FirstSelectedId() const;
 

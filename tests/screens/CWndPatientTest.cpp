@@ -172,6 +172,7 @@ TEST(PatientScreen, RulesUniqueAliasOnAddAndOnUpdate) {
     h.Op().ExpectBox(kAliasText);  // an empty alias is refused too
     PressSave(h);
 
+    h.Op().ExpectBox(kSaveText, MsgResult::No);  // the refused new client is dropped
     OpenClient(h, "Bob Costa");
     Type(h, 3, "ANN");
     h.Op().ExpectBox(kAliasText);
@@ -402,6 +403,43 @@ TEST(PatientScreen, LeaveAChangedFormAsksWhetherToSave) {
     h.Click(kNavHome.x, kNavHome.y);
     EXPECT_EQ(h.Dlg().GetScreen(), SCREEN_HOME);
     EXPECT_EQ(ByAlias(h, "ann").City, "");
+
+    // Opening another client leaves the form too.
+    h.Click(kNavClients.x, kNavClients.y);
+    OpenClient(h, "Anna Berg");
+    Type(h, 7, "Bergen");
+    h.Op().ExpectBox(kSaveText, MsgResult::Cancel);
+    OpenClient(h, "Half ");
+    EXPECT_EQ(Screen(h).Edit(7)->GetText(), "Bergen");
+    const auto selected = Screen(h).List()->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0]->text(), "Anna Berg") << "what Delete would act on is what the form shows";
+    h.Op().ExpectBox(kSaveText, MsgResult::Yes);
+    OpenClient(h, "Half ");
+    EXPECT_EQ(ByAlias(h, "ann").City, "Bergen");
+    EXPECT_EQ(Screen(h).Edit(1)->GetText(), "Half");
+    ASSERT_EQ(Screen(h).List()->selectedItems().size(), 1);
+    EXPECT_EQ(Screen(h).List()->selectedItems()[0]->text(), "Half ");
+
+    // The exit asks first too; Cancel keeps the program and the form.
+    Type(h, 7, "Oslo");
+    h.Op().ExpectBox(kSaveText, MsgResult::Cancel);
+    h.Click(597, 489);  // the exit button
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u) << "no exit question after Cancel";
+    EXPECT_EQ(Screen(h).Edit(7)->GetText(), "Oslo");
+
+    // Receive shows the list and an empty form anew: asked as well.
+    int imports = 0;
+    CWndPatient::SetExchange({{}, [&] { ++imports; }});
+    Type(h, 7, "Paris");
+    h.Op().ExpectBox(kSaveText, MsgResult::Cancel);
+    PressReceive(h);
+    EXPECT_EQ(imports, 0);
+    EXPECT_EQ(Screen(h).Edit(7)->GetText(), "Paris");
+    h.Op().ExpectBox(kSaveText, MsgResult::No);
+    PressReceive(h);
+    EXPECT_EQ(imports, 1);
+    CWndPatient::SetExchange({});
 
     // Yes with a save that is refused stays on the screen with the form.
     h.Click(kNavClients.x, kNavClients.y);
