@@ -2,7 +2,9 @@
 #include "LocaleDateText.h"
 
 #include <ctime>
+#include <langinfo.h>
 #include <locale.h>
+#include <string>
 
 namespace {
 /// The user's LC_TIME over the C locale; the C locale when it cannot be made.
@@ -11,6 +13,26 @@ locale_t UserTimeLocale() {
     if (!c) return static_cast<locale_t>(0);
     locale_t user = newlocale(LC_TIME_MASK, "", c);
     return user ? user : c;  // on failure c is still ours
+}
+
+/// The locale's date form with the year in four digits: "%y" becomes "%Y" and
+/// "%D" its long form; the order of the fields stays the locale's.
+std::string FourDigitYearDateFormat(locale_t loc) {
+    const char* d = nl_langinfo_l(D_FMT, loc);
+    const std::string in = d && *d ? d : "%m/%d/%y";
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '%' || i + 1 >= in.size()) {
+            out += in[i];
+            continue;
+        }
+        const char c = in[++i];
+        if (c == 'y') out += "%Y";
+        else if (c == 'D') out += "%m/%d/%Y";
+        else if (c == 'x') out += "%m/%d/%Y";
+        else out += '%', out += c;
+    }
+    return out;
 }
 }  // namespace
 
@@ -32,7 +54,8 @@ std::string LocaleDateText(const OleDateTime& date) {
     char buf[256];
     size_t n = 0;
     if (loc) {
-        n = strftime_l(buf, sizeof buf, midnight ? "%x" : "%x %X", &tm, loc);
+        const std::string format = FourDigitYearDateFormat(loc) + (midnight ? "" : " %X");
+        n = strftime_l(buf, sizeof buf, format.c_str(), &tm, loc);
         freelocale(loc);
     }
     return std::string(buf, n);

@@ -226,6 +226,6 @@ TEST(Select, SelectedTestDateInTheUserLocale) {
     EXPECT_EQ(h.App().GetSelectedTestDate(date), "");
     EXPECT_EQ(date.m_dt, 1.0);
     h.App().SetSelectedDataId(dataId);
-    EXPECT_EQ(h.App().GetSelectedTestDate(date), "03/07/24 14:05:09");
+    EXPECT_EQ(h.App().GetSelectedTestDate(date), "03/07/2024 14:05:09");
     EXPECT_EQ(date.GetDay(), 7);
 }

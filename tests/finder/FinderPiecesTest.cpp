@@ -133,8 +133,8 @@ TEST(SearchLog, DefaultDateIsTheLocaleText)
     env.Set("LC_ALL", "C");
     SearchLog log;
     const std::string line = log.Add("x");
-    // "x.{MM/DD/YY HH:MM:SS}" in the C locale.
-    ASSERT_EQ(line.size(), std::string("x.{12/19/26 04:40:00}").size()) << line;
+    // "x.{MM/DD/YYYY HH:MM:SS}" in the C locale.
+    ASSERT_EQ(line.size(), std::string("x.{12/19/2026 04:40:00}").size()) << line;
     EXPECT_EQ(line.substr(0, 3), "x.{");
     EXPECT_EQ(line.back(), '}');
 }

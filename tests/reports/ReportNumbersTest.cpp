@@ -78,7 +78,7 @@ TEST(Texts, TruncatedPowersRatesAndClamps) {
 
     ScopedEnv env;
     env.Set("LC_ALL", "C");
-    EXPECT_EQ(LocaleDateOnly(OleDateTime(1961, 3, 5, 6, 30, 0)), "03/05/61");
+    EXPECT_EQ(LocaleDateOnly(OleDateTime(1961, 3, 5, 6, 30, 0)), "03/05/1961");
     OleDateTime null;
     null.SetStatus(OleDateTime::null);
     EXPECT_EQ(LocaleDateOnly(null), "");

@@ -44,7 +44,7 @@ TEST_F(RestingPage, RowsTitlesAndTheHeartRateBar) {
     const std::string text = PdfText(pdf);
     for (const char* title : {"Resting HRV Test", "Time Domain Analysis", "Frequency Domain Analysis",
                               "R-R Interval Tachogram", "Power Spectrum", "Autonomic Balance Diagram", "Summary",
-                              "Test note:", "Name:", "Anna Berg", "Date of Birth:", "03/05/61", "11-03-2026", "09:41",
+                              "Test note:", "Name:", "Anna Berg", "Date of Birth:", "03/05/1961", "11-03-2026", "09:41",
                               "05:00", "Female", "BPM", "Milliseconds", "PSD (ms2/Hz)", "Frequency (Hz)",
                               "High Frequency (Ln)", "Low Frequency (Ln)", "LF/HF Ratio", "HF norm", "LF norm"})
         EXPECT_TRUE(Has(text, title)) << title;
@@ -188,7 +188,7 @@ TEST_F(ProgressPage, TwentyOneStoredTests) {
 
     const std::string text = PdfText(pdf);
     for (const char* title : {"Resting HRV Test Progress Report", "Time Domain Analysis", "Frequency Domain Analysis",
-                              "Name:", "Anna Berg", "Birthday:", "03/05/61", "- HRT", "- SDNN", "- RMS-SD",
+                              "Name:", "Anna Berg", "Birthday:", "03/05/1961", "- HRT", "- SDNN", "- RMS-SD",
                               "- Total Power", "- VLF", "- LF", "- HF", "- LF/HF Ratio", "bpm", "ln(ms^2/Hz)",
                               "ln(n.u)"})
         EXPECT_TRUE(Has(text, title)) << title;

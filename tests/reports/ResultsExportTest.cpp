@@ -72,7 +72,7 @@ TEST_F(ResultsExportTest, ThreeRestingTestsOldestFirstAndNoGapBetweenClients) {
         const std::string n = std::to_string(r + 2);
         EXPECT_EQ(book.Text("A" + n), "Lee, Ann");
         EXPECT_EQ(book.Text("B" + n), LocaleDateText(OleDateTime(dates[r])));
-        EXPECT_EQ(book.Text("C" + n), "03/05/61");
+        EXPECT_EQ(book.Text("C" + n), "03/05/1961");
         EXPECT_EQ(book.Text("D" + n), "Resting HRV");
         const HrvResults& h = expected[r].hrv;
         const std::pair<char, double> values[] = {{'E', h.meanHeartRate}, {'F', h.meanRR},   {'G', h.sdnn},
@@ -81,7 +81,7 @@ TEST_F(ResultsExportTest, ThreeRestingTestsOldestFirstAndNoGapBetweenClients) {
                                                   {'N', h.hfNormalised},  {'O', h.lfHfRatio}};
         for (auto [column, v] : values) EXPECT_EQ(book.Number(column + n), AsWritten(v)) << column;
     }
-    EXPECT_EQ(book.Text("B3"), "12/14/25");  // midnight: the date alone
+    EXPECT_EQ(book.Text("B3"), "12/14/2025");  // midnight: the date alone
     EXPECT_EQ(book.Text("A5"), "Berg, Bo");
     EXPECT_TRUE(book.Row(6).empty());
     EXPECT_EQ(book.cells.size(), 15u * 5);

@@ -144,13 +144,13 @@ TEST(SessionsScreen, ListLabelsAndPanel) {
     EXPECT_TRUE(texts[0].endsWith(" (PPG)")) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].endsWith(" (PPG)")) << texts[1].toStdString();
     EXPECT_TRUE(texts[2].endsWith(" (ECG)")) << texts[2].toStdString();
-    EXPECT_TRUE(texts[0].startsWith("03/01/26")) << texts[0].toStdString();  // C locale %x %X
+    EXPECT_TRUE(texts[0].startsWith("03/01/2026")) << texts[0].toStdString();  // C locale %x %X
     ClickItem(h, 1);
     const auto& info = Screen(h).InfoTexts();
     EXPECT_EQ(info[0], "Ida Fischer");
     EXPECT_EQ(info[1], "05-17-1970");
     EXPECT_EQ(info[2], "");  // no sex recorded
-    EXPECT_EQ(info[3], "03/02/26 09:00:00");
+    EXPECT_EQ(info[3], "03/02/2026 09:00:00");
     h.SaveShot("sessions-screen");
 }
 
