@@ -5,6 +5,7 @@
 #include "GraphDrawing.h"
 #include "GraphGlyphs.h"
 #include "GraphMath.h"
+#include "ValueLabelForm.h"
 
 #include <cmath>
 #include <string>
@@ -19,14 +20,17 @@ void CWndGraphOffline::DrawValueLabels(DeviceContext& dc) {
     if (tenths) min *= 10.0, max *= 10.0;
     const long long step = static_cast<long long>(std::trunc((max - min) / divisions));
     const int gh = GraphGlyphSize().cy;
+    std::vector<long long> values;
+    for (int k = 0; k <= divisions; ++k)
+        values.push_back(static_cast<long long>(std::trunc(min + static_cast<double>(k) * step)));
+    const ValueLabelForm form = FitValueLabels(values, tenths, m_valueLabels.Width());
     for (int k = 0; k <= divisions; ++k) {
         int y;
         if (k == 0) y = m_plot.bottom - gh;
         else if (k == divisions) y = m_plot.top;
         else y = m_plot.bottom - TruncPixel(static_cast<double>(k) * m_plot.Height() / divisions) - gh / 2;
-        const long long value = static_cast<long long>(std::trunc(min + static_cast<double>(k) * step));
-        const std::string text = tenths ? FormatReal("%3.1f", value * 0.1) : FormatInteger(value);
-        DrawGlyphString(dc, {m_valueLabels.left, y, m_valueLabels.right, y + gh}, text, true, m_settings.BackColor);
+        DrawGlyphString(dc, {m_valueLabels.left, y, m_valueLabels.right, y + gh}, form.texts[static_cast<size_t>(k)],
+                        true, m_settings.BackColor, form.set);
     }
 }
 

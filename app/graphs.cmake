@@ -10,6 +10,7 @@ set(APP_GRAPH_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/GraphGlyphs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GraphMath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GraphSettings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ValueLabelForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CWndGraphLive.h
     ${CMAKE_CURRENT_LIST_DIR}/GraphTiming.h
 )

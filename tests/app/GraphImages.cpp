@@ -25,10 +25,14 @@ QImage Canvas(int width, int height, COLORREF color) {
 
 COLORREF PixelAt(const QImage& image, int x, int y) { return FromQRgb(image.pixel(x, y)); }
 
-::testing::AssertionResult MatchesGolden(const QImage& image, const std::string& name) {
+void SaveArtifact(const QImage& image, const std::string& name) {
     const QString artifacts = QStringLiteral(TAVIMO_BINARY_DIR "/ui-artifacts");
     QDir().mkpath(artifacts);
     image.save(artifacts + "/" + QString::fromStdString(name) + ".png");
+}
+
+::testing::AssertionResult MatchesGolden(const QImage& image, const std::string& name) {
+    SaveArtifact(image, name);
     const QString golden = QStringLiteral(TAVIMO_SOURCE_DIR "/tests/app/golden/") + QString::fromStdString(name) + ".png";
     if (std::getenv("TAVIMO_UPDATE_GOLDEN")) {
         image.save(golden);

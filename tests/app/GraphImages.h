@@ -25,6 +25,9 @@ public:
 QImage Canvas(int width, int height, COLORREF color = RgbColor(255, 255, 255));
 COLORREF PixelAt(const QImage& image, int x, int y);
 
+/// Saves the image as <build>/ui-artifacts/<name>.png.
+void SaveArtifact(const QImage& image, const std::string& name);
+
 /// Saves the image as <build>/ui-artifacts/<name>.png and compares it with
 /// tests/app/golden/<name>.png (written instead when TAVIMO_UPDATE_GOLDEN is set).
 ::testing::AssertionResult MatchesGolden(const QImage& image, const std::string& name);

@@ -9,11 +9,13 @@
 //   Trend.*     earlier part, dotted join, RR 0, cycle marks
 //   Owner.*     Redraw draws on the owner window's surface, nothing without owner
 //   Hostile.*   every kind with zeroed, empty and broken input
+//   Labels.*    4-digit, 6-digit and negative value labels read as their values
 #include "CWndGraphOffline.h"
 #include "DeviceContext.h"
 #include "GraphGlyphs.h"
 #include "GraphImages.h"
 #include "SurfaceWidget.h"
+#include "ValueLabelForm.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,65 @@ TEST_F(OfflineGraph, SpectrumAreaEndsAtTheFirstPointAboveHalfAHertz) {
     EXPECT_EQ(PixelAt(open, 40 + static_cast<int>(2 * 200.0 / 4 + 0.5) + 1, 218), kWhite);
     spectrum.resize(1);
     EXPECT_EQ(CountColour(Render(s, [&](auto& g) { g.SetSeriesSource(&spectrum); }), kAccent), 0);
+}
+
+TEST(ValueLabels, EveryLabelOfAStripFitsInOneForm) {
+    GraphSkinScope skin;  // 7 x 9 glyphs: the 3-glyph strip is 21 px
+    struct Case {
+        std::vector<long long> values;
+        bool tenths;
+        GlyphSet set;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {{0, 20, 40, 60, 80, 100}, false, GlyphSet::Skin, {"0", "20", "40", "60", "80", "100"}},
+        {{0, 200, 400, 600, 800, 1000}, false, GlyphSet::Skin, {"0", "200", "400", "600", "800", "1k"}},
+        {{0, 300, 600, 900, 1200, 1500}, false, GlyphSet::Small, {"0", "300", "600", "900", "1200", "1500"}},
+        {{0, 250, 500, 750, 1000, 1250}, false, GlyphSet::Small, {"0", "250", "500", "750", "1000", "1250"}},
+        {{0, 25000, 50000, 125000}, false, GlyphSet::Small, {"0", "25k", "50k", "125k"}},
+        {{-10, -5, 0, 5, 10}, true, GlyphSet::Small, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}},
+        {{-1, 0, 1, 2, 3, 4}, false, GlyphSet::Skin, {"-1", "0", "1", "2", "3", "4"}},
+    };
+    for (const Case& c : cases) {
+        const ValueLabelForm form = FitValueLabels(c.values, c.tenths, 21);
+        EXPECT_EQ(form.texts, c.texts);
+        EXPECT_EQ(form.set, c.set) << c.texts.back();
+        for (const std::string& t : form.texts) EXPECT_LE(GlyphTextWidth(t, form.set), 21) << t;
+    }
+    EXPECT_EQ(ThousandsText(-1500), "-1.5k");
+    EXPECT_EQ(ThousandsText(12000), "12k");
+    EXPECT_EQ(ThousandsText(999), "999");
+}
+
+TEST_F(OfflineGraph, LabelsOfFourDigitsAndNegativeTenthsAreDrawnWhole) {
+    // The label strip of a plot at x 40 with 7-px glyphs: 17 to 38.
+    const Rect strip{kLeft - 2 - 21, 0, kLeft - 2, 9};
+    auto expected = [&](const std::string& text, GlyphSet set) {
+        QImage image = Canvas(280, 250);
+        DeviceContext dc(&image);
+        DrawGlyphString(dc, strip, text, true, kBack, set);
+        return image.copy(strip.ToQRect());
+    };
+    // The largest power 950: step 200, axis 0 to 1000; the top label is "1k", not "000".
+    std::vector<SpectrumPoint> spectrum;
+    for (int k = 0; k < 8; ++k) spectrum.push_back({k == 2 ? 950.0f : 10.0f, 0.1f * k});
+    GraphSettings s = Settings(GRAPH_SPECTRUM, 0, 0);
+    s.AutoRange = true;
+    s.WindowSeconds = 5;
+    s.ValueDivisions = 5;
+    QImage image = Render(s, [&](auto& g) { g.SetSeriesSource(&spectrum); });
+    ASSERT_FLOAT_EQ(graph.Settings().ValueMax, 1000.0f);
+    EXPECT_EQ(image.copy(strip.Offset(0, kTop).ToQRect()), expected("1k", GlyphSet::Skin));
+    EXPECT_NE(image.copy(strip.Offset(0, kTop).ToQRect()), expected("000", GlyphSet::Skin));
+    SaveArtifact(image, "offline_spectrum_1000");
+
+    // -0.5 to 0.5 in tenths: "-0.5" takes 22 px of the skin's glyphs; the small ones show it whole.
+    GraphSettings bar = Settings(29, -0.5f, 0.5f);
+    bar.ValueDivisions = 5;
+    const float value = 0.2f;
+    image = Render(bar, [&](auto& g) { g.SetBarSource(&value); });
+    EXPECT_EQ(image.copy(strip.Offset(0, kBottom - 9).ToQRect()), expected("-0.5", GlyphSet::Small));
+    SaveArtifact(image, "offline_bar_negative_tenths");
 }
 
 class SignalGraph : public OfflineGraph {

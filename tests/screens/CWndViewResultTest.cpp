@@ -2,7 +2,8 @@
 //
 // Test organization:
 //   Resting.*    cells with the client's norms, non-finite values, nothing
-//                read or loaded while composing
+//                read or loaded while composing; value labels of 4 digits
+//                and negative tenths drawn whole
 //   Breathing.*  the breathing part of the pair, whichever id names it
 //   Standing.*   both parts analysed, the "No data." tab
 #include "CDataSource.h"
@@ -11,6 +12,7 @@
 #include "CWndViewResultStnd.h"
 #include "DaoStatement.h"
 #include "DynamicLibrary.h"
+#include "GraphGlyphs.h"
 #include "MainWindowHarness.h"
 #include "TblClient.h"
 #include "TblData.h"
@@ -99,7 +101,7 @@ std::vector<std::string> Texts(const CWndViewResult& v) {
 }  // namespace
 
 TEST(ResultViews, RestingCellsWithNormsAndNothingReadWhileComposing) {
-    const auto ids = Prepare({{0, 0, OleDateTime(2026, 6, 1, 9, 0, 0), Series(300, 850, 0.25, 40)}});
+    const auto ids = Prepare({{0, 0, OleDateTime(2026, 6, 1, 9, 0, 0), Series(300, 850, 0.25, 65)}});
     MainWindowHarness h;
     h.Env().Set("TAVIMO_DRIVER_DIR", std::string(TAVIMO_BINARY_DIR) + "/app");  // the program's norm library
     ASSERT_TRUE(h.Start());
@@ -129,6 +131,47 @@ TEST(ResultViews, RestingCellsWithNormsAndNothingReadWhileComposing) {
     }
     EXPECT_EQ(DaoStatement::PreparedCount(), sql);
     EXPECT_EQ(DynamicLibrary::LoadCount(), loads);
+}
+
+TEST(ResultViews, RestingSpectrumLabelOfAThousandAndNegativeTenthsReadAsTheirValues) {
+    // A breathing swing of 60 ms: the largest power gives the axis 0 to 1000.
+    const auto ids = Prepare({{0, 0, OleDateTime(2026, 6, 1, 9, 0, 0), Series(300, 850, 0.25, 60)}});
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    OpenResult(h, PROTOCOL_RESTING, ids[0], 0);
+    auto* view = h.Dlg().ScreenAs<CWndViewResultBsl>(OBJ_RESULT_BSL);
+    CWndGraphOffline* spectrum = view->Graph(7);
+    CWndGraphOffline* ratio = view->Graph(4);  // the LF/HF bar
+    ASSERT_TRUE(spectrum && ratio);
+    ASSERT_FLOAT_EQ(spectrum->Settings().ValueMax, 1000.0f);
+    // The LF/HF bar on -0.5 to 0.5: labels in tenths, "-0.5" at the bottom.
+    GraphSettings s = ratio->Settings();
+    s.ValueMin = -0.5f;
+    s.ValueMax = 0.5f;
+    ratio->SetSettings(s);
+    h.Dlg().PaintScreen();
+    h.Pump();
+    const QImage shot = h.Grab();
+    h.SaveShot("result-resting-labels");
+
+    const int gh = GraphGlyphSize().cy;
+    auto strip = [&](const CWndGraphOffline& g, bool top) {
+        const Rect& r = g.ValueLabelRect();
+        return top ? Rect{r.left, r.top, r.right, r.top + gh} : Rect{r.left, r.bottom - gh, r.right, r.bottom + 0};
+    };
+    auto drawn = [&](const Rect& r, const std::string& text, GlyphSet set, COLORREF back) {
+        QImage want(r.Width(), r.Height(), QImage::Format_RGB32);
+        DeviceContext dc(&want);
+        DrawGlyphString(dc, {0, 0, r.Width(), r.Height()}, text, true, back, set);
+        return want;
+    };
+    const Rect top = strip(*spectrum, true);
+    const QImage shown = shot.copy(top.ToQRect()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, drawn(top, "1k", GlyphSet::Skin, spectrum->Settings().BackColor));
+    EXPECT_NE(shown, drawn(top, "000", GlyphSet::Skin, spectrum->Settings().BackColor));
+    const Rect bottom = strip(*ratio, false);
+    EXPECT_EQ(shot.copy(bottom.ToQRect()).convertToFormat(QImage::Format_RGB32),
+              drawn(bottom, "-0.5", GlyphSet::Small, ratio->Settings().BackColor));
 }
 
 TEST(ResultViews, RestingFlatSeriesShowsNoInfinityAndEmptyLogarithms) {
