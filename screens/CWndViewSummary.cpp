@@ -60,6 +60,10 @@ FontSpec ChartFont(int stripHeight) {
     return f;
 }
 
+// The widest date the strip shows, for sizing the font.
+constexpr const char* kWidestDate = "00-00-0000";
+constexpr int kDateMargin = 2;
+
 }  // namespace
 
 CWndViewSummary::CWndViewSummary() { m_background = LoadBitmapResource(274); }
@@ -101,6 +105,32 @@ void CWndViewSummary::RangeOf(int id, float& lowest, float& highest) {
     for (int kind = 0; kind < 3; ++kind)
         for (const Measure& m : MeasuresOf(kind))
             if (m.id == id) lowest = m.lowest, highest = m.highest;
+}
+
+std::vector<std::string> CWndViewSummary::AxisLabels(int measureId) {
+    float lowest = 0, highest = 0;
+    RangeOf(measureId, lowest, highest);
+    // Each label from the range itself, so that the top one is the range's top.
+    std::vector<std::string> labels;
+    for (int k = 0; k <= 5; ++k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(std::lround(lowest + k * (highest - lowest) / 5.0)));
+        labels.emplace_back(text);
+    }
+    return labels;
+}
+
+FontSpec CWndViewSummary::DateFont(DeviceContext& dc) const {
+    // The chart font, made smaller until the upright date fits its strip.
+    FontSpec font = ChartFont(m_strip.Height());
+    const int room = m_strip.Height() - 2 * kDateMargin;
+    dc.SaveState();
+    for (; font.height > 6; --font.height) {
+        dc.SelectFont(font);
+        if (dc.GetTextExtent(kWidestDate).cx <= room) break;
+    }
+    dc.RestoreState();
+    return font;
 }
 
 int CWndViewSummary::MarkTop(double v, float lowest, float highest, int top, int bottom, int markWidth) {
@@ -261,9 +291,8 @@ void CWndViewSummary::RedrawGraphs() {
 }
 
 void CWndViewSummary::DrawChart(DeviceContext& dc) const {
-    // The screen's background under the chart and as far as the upright dates
-    // reach (they are longer than the strip is high), then the chart's own;
-    // the buttons go over the dates' ends.
+    // The screen's background under the chart, its strips and the buttons,
+    // then the chart's own; the buttons go over it.
     const QImage& screen = m_dlg->Bitmap(272);
     const Rect& work = kSkinLayout[LAYOUT_WORK_AREA];
     const Rect area{m_labels.left, m_chart.top, std::min(work.right, m_strip.right + kStep),
@@ -280,34 +309,32 @@ void CWndViewSummary::DrawChart(DeviceContext& dc) const {
 void CWndViewSummary::DrawPage(DeviceContext& dc) const {
     DrawAxes(dc);
     CSkinBitmapSet& skin = TheApp().Skin();
+    const FontSpec font = DateFont(dc);
     dc.SaveState();
-    dc.SelectFont(ChartFont(m_strip.Height()));
+    dc.SelectFont(font);
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextColor(RgbColor(0, 0, 0));
     for (const ChartPoint& p : m_points) {
         DrawMaskedBitmap(p.mark.x, p.mark.y, dc, &skin.Slot(kSlotMark));
-        const int width = dc.GetTextExtent(p.date).cx;
+        const int width = std::min(dc.GetTextExtent(p.date).cx, m_strip.Height() - 2 * kDateMargin);
         dc.TextOut(p.mark.x, m_strip.bottom - m_strip.Height() / 2 + width / 2, p.date);
     }
     dc.RestoreState();
 }
 
 void CWndViewSummary::DrawAxes(DeviceContext& dc) const {
-    float lowest = 0, highest = 0;
-    RangeOf(m_parameter, lowest, highest);
+    const std::vector<std::string> labels = AxisLabels(m_parameter);
     CSkinBitmapSet& skin = TheApp().Skin();
     const int glyph = skin.GlyphSize().cy;
     const int height = m_chart.Height();
     const COLORREF back = skin.GetBackColor();
     skin.SetBackColor(kLabelBack);
     for (int k = 0; k <= 5; ++k) {
-        const int value = static_cast<int>(lowest + k * std::trunc((highest - lowest) * 0.2));
         int y = m_chart.bottom - static_cast<int>(k * height * 0.2) - glyph / 2;
         if (k == 0) y = m_chart.bottom - glyph;
         if (k == 5) y = m_chart.top;
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", value);
-        skin.DrawNumber(dc, m_labels.left, y, m_labels.right, y + glyph, text, CSkinBitmapSet::kAlignRight);
+        skin.DrawNumber(dc, m_labels.left, y, m_labels.right, y + glyph, labels[static_cast<size_t>(k)],
+                        CSkinBitmapSet::kAlignRight);
     }
     skin.SetBackColor(back);
 }

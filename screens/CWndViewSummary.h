@@ -9,6 +9,7 @@
 #define TAVIMO_SCREENS_CWNDVIEWSUMMARY_H
 
 #include "CScreenTab.h"
+#include "FontSpec.h"
 #include "GdiGeometry.h"
 #include "TestSummary.h"
 
@@ -72,6 +73,9 @@ public:
     static void RangeOf(int measureId, float& lowest, float& highest);
     /// Top of a marker of value v on the chart top..bottom; values out of the
     /// range and non-finite ones (ln 0) sit on an edge (non-finite: bottom).
+    /// The six value-axis labels of a measure, k = 0 to 5: its range's
+    /// bottom + k fifths of the range, rounded.
+    static std::vector<std::string> AxisLabels(int measureId);
     static int MarkTop(double v, float lowest, float highest, int top, int bottom, int markWidth);
 
     /// @name State, for the tests
@@ -85,6 +89,8 @@ public:
     CNavComboBox* TestTypeCombo() const { return m_typeCombo; }
     CNavComboBox* ParameterCombo() const { return m_parameterCombo; }
     Rect PrintButton() const { return m_print; }
+    Rect Chart() const { return m_chart; }
+    Rect DateStrip() const { return m_strip; }
     Rect NextButton() const { return m_next; }
     Rect PreviousButton() const { return m_previous; }
     /// @}
@@ -101,6 +107,9 @@ private:
     /// Axis labels, markers and dates of the page.
     void DrawPage(DeviceContext& dc) const;
     void DrawAxes(DeviceContext& dc) const;
+    /// The chart font at the largest height at which an upright date fits
+    /// the date strip.
+    FontSpec DateFont(DeviceContext& dc) const;
     void DrawButton(DeviceContext& dc, Button b, int dx, int dy) const;
     void DrawButtonsOnWindow() const;
 

@@ -140,6 +140,27 @@ TEST_F(TrendScreen, PagesOneTestPerClickOverTwentyOneTests) {
     EXPECT_EQ(s.Points().size(), 20u);
 }
 
+TEST_F(TrendScreen, UprightDatesStayInsideTheirStripWithTheirFirstDigit) {
+    for (int day = 0; day < 20; ++day) Store(PROTOCOL_RESTING, PART_BASELINE, 300 + day, 800);
+    Open();
+    CWndViewSummary& s = Screen();
+    ASSERT_EQ(s.Points().size(), 20u);
+    EXPECT_EQ(s.Points().front().date, "10-28-2026");  // the order of the fixed form, four-digit years
+    h.SaveShot("trend-dates");
+    const QImage shot = h.Grab();
+    const Rect strip = s.DateStrip(), chart = s.Chart();
+    // The dates are black; nothing else on this screen is.
+    auto inkRows = [&](int from, int to) {
+        int n = 0;
+        for (int y = std::max(from, 0); y < std::min(to, shot.height()); ++y)
+            for (int x = strip.left; x < strip.right + 23; ++x) n += (shot.pixel(x, y) & 0xFFFFFF) == 0;
+        return n;
+    };
+    EXPECT_GT(inkRows(strip.top, strip.bottom), 400);
+    EXPECT_EQ(inkRows(chart.top, strip.top), 0);  // over the chart's bottom
+    EXPECT_EQ(inkRows(strip.bottom, kSkinLayout[LAYOUT_BUTTON_BAR].bottom), 0);  // under the buttons
+}
+
 TEST_F(TrendScreen, EmptyKindLeavesNoPointsToDoubleClick) {
     Store(PROTOCOL_RESTING, PART_BASELINE, 0, 800);
     Open();
@@ -204,6 +225,13 @@ TEST(TrendMarks, ValuesOutsideTheRangeSitOnAnEdge) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CWndViewSummary::MarkTop(c.v, 0, 10, 100, 400, 8), c.top) << c.v;
+}
+
+TEST(TrendMarks, AxisLabelsEndAtTheTopOfTheRange) {
+    EXPECT_EQ(CWndViewSummary::AxisLabels(1), (std::vector<std::string>{"428", "642", "857", "1071", "1286", "1500"}));
+    EXPECT_EQ(CWndViewSummary::AxisLabels(0), (std::vector<std::string>{"40", "60", "80", "100", "120", "140"}));
+    EXPECT_EQ(CWndViewSummary::AxisLabels(10), (std::vector<std::string>{"-1", "0", "1", "2", "3", "4"}));
+    EXPECT_EQ(CWndViewSummary::AxisLabels(27).back(), "1000");
 }
 
 TEST(TrendMarks, MeasureTablesAndValues) {
