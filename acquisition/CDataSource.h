@@ -62,6 +62,14 @@ public:
     /// spectrum and the cycle list are cleared first. False when the row is
     /// missing or unreadable or the part too short to analyse.
     bool AnalyseTestData(int dataId, int ignored = 0);
+    /// What the last analysis of a stored part found: analysed; the row or its
+    /// arrays unusable (missing, a blob that fails its check, arrays that do
+    /// not match, no interval); intervals the analysis cannot use (the
+    /// breathing and standing figures are still computed). Each failure is
+    /// written to Debug.log with the DataID and its reason and leaves the
+    /// results it could not compute not finite, never 0.
+    enum class PartState { Analysed, Damaged, NotAnalysable };
+    PartState LastPartState() const { return m_partState; }
     /// One TestSummary per stored part of the client, protocol and part. The
     /// lists analyse each part without loading its signal (left empty).
     void LoadResultList(int clientId, int testType, int partType);
@@ -138,6 +146,9 @@ protected:
     int16_t IntervalBetween(size_t a, size_t b) const;
     /// AnalyseTestData, with or without the 16-bit signal.
     bool AnalyseStoredPart(int dataId, bool withSignal);
+    /// Records why a stored part has no results and logs it; the breathing
+    /// and standing figures stay when they were computed. False.
+    bool PartFailed(int dataId, PartState state, const std::string& reason, bool figuresComputed = false);
 
     std::vector<int16_t> SavedRRIntervals;    // ms, as loaded by the last analysis (and edited since)
     std::vector<int16_t> RestingRRIntervals;  // ms, kept by KeepRestingBeats
@@ -152,6 +163,7 @@ protected:
     std::vector<BreathingCycle> m_breathingCycles;
     BreathingResults m_breathingResults{};
     StandingResults m_standingResults{};
+    PartState m_partState = PartState::Analysed;
     std::vector<uint32_t> m_restingBeatTimes;  // ms, kept by KeepRestingBeats
 };
 

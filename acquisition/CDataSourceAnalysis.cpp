@@ -18,6 +18,7 @@
 #include "DeviceKind.h"
 #include "InterpolateExcludedBeats.h"
 #include "OperatorInterface.h"
+#include "Status.h"
 #include "TblData.h"
 
 #include <algorithm>
@@ -40,6 +41,12 @@ int32_t Toggled(int32_t position) {
 /// Samples before the new beat's position that the steepest-rise search looks at.
 constexpr size_t kInsertWindow = 16;
 
+/// Every value of a record of floats made not finite.
+template <typename Record>
+void NotFinite(Record& r) {
+    for (int i = 0; i < Record::kCount; ++i) r[i] = std::numeric_limits<float>::quiet_NaN();
+}
+
 template <typename T>
 void EraseAt(std::vector<T>& v, size_t i) {
     if (i < v.size()) v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
@@ -55,11 +62,29 @@ void SetAt(std::vector<T>& v, size_t i, T value) {
     if (i < v.size()) v[i] = value;
 }
 
+/// The arrays' sizes as the log gives them.
+std::string FormatCounts(size_t intervals, size_t positions) {
+    return "arrays unreadable or unmatched: " + std::to_string(intervals) + " R-R intervals, " +
+           std::to_string(positions) + " beat positions";
+}
+
 }  // namespace
 
 bool CDataSource::AnalyseTestData(int dataId, int /*ignored*/) { return AnalyseStoredPart(dataId, true); }
 
+bool CDataSource::PartFailed(int dataId, PartState state, const std::string& reason, bool figuresComputed) {
+    m_partState = state;
+    NotFinite(m_hrvResults);
+    if (!figuresComputed) {
+        NotFinite(m_breathingResults);
+        NotFinite(m_standingResults);
+    }
+    (void)LogFailure("Stored test", Status::Failure(1, "DataID " + std::to_string(dataId) + ": " + reason));
+    return false;
+}
+
 bool CDataSource::AnalyseStoredPart(int dataId, bool withSignal) {
+    m_partState = PartState::Analysed;
     ResetRecording();
     SavedRRIntervals.clear();
     m_hrvResults = HrvResults{};
@@ -70,11 +95,13 @@ bool CDataSource::AnalyseStoredPart(int dataId, bool withSignal) {
 
     AppState& app = CurrentAppState();
     DaoDatabase* db = app.GetDatabase();
-    if (!db) return false;
+    if (!db) return PartFailed(dataId, PartState::Damaged, "no database");
     TblData table(db);
     TestRecord rec;
+    if (!table.FindById(dataId, rec)) return PartFailed(dataId, PartState::Damaged, "no such row");
     // A row without a sample rate is unreadable: its beats have no times.
-    if (!table.FindById(dataId, rec) || rec.SampleRate <= 0) return false;
+    if (rec.SampleRate <= 0)
+        return PartFailed(dataId, PartState::Damaged, "sample rate " + std::to_string(rec.SampleRate));
     m_kind = rec.DeviceType;
     m_sampleRate = rec.SampleRate;
 
@@ -85,8 +112,9 @@ bool CDataSource::AnalyseStoredPart(int dataId, bool withSignal) {
     // edited part is not stored as intervals).
     if (!table.LoadSignals(dataId, &rr, withSignal ? &m_data.signal16 : nullptr, &positions) ||
         rr.size() > positions.size()) {
+        const std::string reason = FormatCounts(rr.size(), positions.size());
         ResetRecording();
-        return false;
+        return PartFailed(dataId, PartState::Damaged, reason);
     }
 
     // Leading zero intervals go together with their beat positions.
@@ -122,13 +150,21 @@ bool CDataSource::AnalyseStoredPart(int dataId, bool withSignal) {
         }
     }
 
+    bool figures = false;
     if (rec.TestType == PROTOCOL_BREATHING && rec.PartType == PART_TEST) {
         ComputeBreathingResults();
+        figures = true;
     } else if (rec.TestType == PROTOCOL_ORTHOSTATIC && rec.PartType == PART_TEST &&
                app.GetMode() == MODE_RESULT_STANDING) {
         ComputeStandingResults();
+        figures = true;
     }
-    return analysed;
+    if (analysed) return true;
+    if (rr.empty())
+        return PartFailed(dataId, PartState::Damaged, "no R-R intervals (none stored, all 0, or a blob that fails its check)");
+    // What the breathing or standing statistics computed stays.
+    return PartFailed(dataId, PartState::NotAnalysable, std::to_string(rr.size()) + " R-R intervals cannot be analysed",
+                      figures);
 }
 
 void CDataSource::LoadResultList(int clientId, int testType, int partType) {

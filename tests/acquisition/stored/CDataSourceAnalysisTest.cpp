@@ -12,10 +12,12 @@
 //   Marks.*        IncludeAllBeats and ExcludeArtifacts
 //   BeatEditing.*  one beat excluded, included, removed or inserted
 #include "StoredTestFixture.h"
+#include "TestEnv.h"
 
 #include "InterpolateExcludedBeats.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -181,9 +183,10 @@ protected:
         ASSERT_NE(source.GetHrvResults()[HRV_MEAN_HR], 0.0f);
         ASSERT_FALSE(source.GetBreathingCycles().empty());
     }
+    /// Nothing of the earlier analysis, and no value that reads as a result (not 0 either).
     void ExpectNothingLeft() {
-        for (int i = 0; i < HrvResults::kCount; ++i) EXPECT_EQ(source.GetHrvResults()[i], 0.0f) << i;
-        for (int i = 0; i < BreathingResults::kCount; ++i) EXPECT_EQ(source.GetBreathingResults()[i], 0.0f) << i;
+        for (int i = 0; i < HrvResults::kCount; ++i) EXPECT_TRUE(std::isnan(source.GetHrvResults()[i])) << i;
+        for (int i = 0; i < BreathingResults::kCount; ++i) EXPECT_TRUE(std::isnan(source.GetBreathingResults()[i])) << i;
         EXPECT_TRUE(source.GetSpectrum().empty());
         EXPECT_TRUE(source.GetBreathingCycles().empty());
     }
@@ -194,11 +197,15 @@ TEST_F(Unreadable, RowsGiveNoDataAndClearThePreviousAnalysis) {
     const StoredBeats good = BeatsAt(BreathingIntervals(120), kRate);
     StoredBeats fewPositions = good;
     fewPositions.positions.resize(good.rr.size() - 1);
+    // Beat positions whose blob fails its check: the row is there, its arrays do not match.
+    const int damagedBlob = Store(good, PROTOCOL_BREATHING, PART_TEST, 46001.9, 120);
+    db.Execute("UPDATE [TblData] SET [QRS] = ? WHERE [DataID] = ?", {std::vector<uint8_t>{200, 0, 0, 0, 1, 2}, damagedBlob});
     struct {
         const char* name;
         int id;
     } cases[] = {
         {"missing row", 9999},
+        {"blob failing its check", damagedBlob},
         {"sample rate 0", Store(good, PROTOCOL_BREATHING, PART_TEST, 46001.5, 120, 0)},
         {"negative sample rate", Store(good, PROTOCOL_BREATHING, PART_TEST, 46001.6, 120, -250)},
         {"intervals without positions", Store(fewPositions, PROTOCOL_BREATHING, PART_TEST, 46001.7, 120)},
@@ -213,7 +220,14 @@ TEST_F(Unreadable, RowsGiveNoDataAndClearThePreviousAnalysis) {
         EXPECT_TRUE(source.GetBeatPositions().empty());
         EXPECT_TRUE(source.GetBeatTimes().empty());
         EXPECT_GT(source.GetSampleRate(), 0);  // never a rate to divide by 0 with
+        EXPECT_EQ(source.LastPartState(), CDataSource::PartState::Damaged);
     }
+    // Each row's id and reason are in the trace log.
+    const std::string log = testenv::ReadFile("Debug.log");
+    for (const std::string& line : {std::string("DataID 9999: no such row"), "DataID " + std::to_string(cases[1].id) +
+                                    ": arrays unreadable or unmatched: " + std::to_string(good.rr.size()) +
+                                    " R-R intervals, 0 beat positions", "DataID " + std::to_string(cases[2].id) + ": sample rate 0"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
 TEST_F(Unreadable, LeadingZerosGoWithTheirPositions) {
@@ -246,6 +260,7 @@ TEST_F(Unreadable, OnlyZerosOrTooFewIntervalsGiveNoResults) {
     EXPECT_FALSE(source.AnalyseTestData(shortId, 0));
     ExpectNothingLeft();
     EXPECT_EQ(source.GetRRIntervals().size(), 15u);  // loaded, too short to analyse
+    EXPECT_EQ(source.LastPartState(), CDataSource::PartState::NotAnalysable);
 }
 
 class Marks : public StoredTestFixture {};

@@ -7,6 +7,8 @@
 //                 fields of each kind, the unreadable row, the standing pairs
 #include "StoredTestFixture.h"
 
+#include <cmath>
+
 namespace {
 
 class ResultList : public StoredTestFixture {
@@ -61,11 +63,13 @@ TEST_F(ResultList, RestingRowsInDateOrderWithTheUnreadableRowEmpty) {
         EXPECT_EQ(list[i].secondDataId, 0);
         EXPECT_EQ(list[i].testType, PROTOCOL_RESTING);
         EXPECT_EQ(list[i].date.m_dt, dates[i]);
+        if (i == 1) continue;  // unreadable
         ExpectZeros(list[i].breathing);
         ExpectZeros(list[i].standing);
     }
     ExpectSameResults(list[0].hrv, AnalyseDirectly(restingRr, 300).results);
-    ExpectZeros(list[1].hrv);  // not the values of the row before
+    // Not the values of the row before, and no 0 that would read as a result.
+    for (int i = 0; i < HrvResults::kCount; ++i) EXPECT_TRUE(std::isnan(list[1].hrv[i])) << i;
     ExpectSameResults(list[2].hrv, AnalyseDirectly(laterRestingRr, 300).results);
 
     source.LoadResultList(clientA, PROTOCOL_RESTING, PART_BASELINE);  // rebuilt, not appended
