@@ -187,6 +187,7 @@ void CDataSource::LoadResultList(int clientId, int testType, int partType) {
         const TestRecord& row = rows[i];
         AnalyseStoredPart(row.DataID, false);
         TestSummary s;
+        s.damaged = m_partState == PartState::Damaged;
         s.date = row.DateCreate;
         s.testType = row.TestType;
         if (row.TestType == PROTOCOL_RESTING) {
@@ -227,10 +228,15 @@ void CDataSource::LoadStandingResultList(int clientId) {
         app.SetSelectedDataId(resting.DataID);
         app.SetSecondDataId(standing.DataID);
         AnalyseStoredPart(resting.DataID, false);
+        bool damaged = m_partState == PartState::Damaged;
         KeepRestingBeats();
         AnalyseStoredPart(standing.DataID, false);
-        ComputeStandingResults();
+        damaged = damaged || m_partState == PartState::Damaged;
+        // A damaged part has its figures not finite, and no box per row.
+        if (!damaged) ComputeStandingResults();
+        else NotFinite(m_standingResults);
         TestSummary s;
+        s.damaged = damaged;
         s.standing = m_standingResults;
         s.date = resting.DateCreate;
         s.testType = resting.TestType;

@@ -17,6 +17,7 @@ struct TestSummary {
     int testType = 0;        ///< a Protocol value
     int firstDataId = 0;     ///< DataID of the first stored part
     int secondDataId = 0;    ///< DataID of the second stored part (0 = none)
+    bool damaged = false;    ///< a part could not be read: its results are not finite
 };
 
 #endif

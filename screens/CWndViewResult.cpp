@@ -5,6 +5,7 @@
 #include "CDataSource.h"
 #include "CDlgMain.h"
 #include "CHrvApp.h"
+#include "OperatorInterface.h"
 #include "Resources.h"
 #include "TextFormat.h"
 
@@ -21,6 +22,28 @@ std::string CWndViewResult::FormatValue(float value, int decimals) {
     if (!std::isfinite(value)) return "---";
     static const char* const kFormats[4] = {"%3.0f", "%3.1f", "%3.2f", "%3.3f"};
     return FormatText(kFormats[decimals < 0 ? 0 : decimals > 3 ? 3 : decimals], static_cast<double>(value));
+}
+
+std::string CWndViewResult::NoticeFor(int partState) {
+    switch (static_cast<CDataSource::PartState>(partState)) {
+    case CDataSource::PartState::Damaged: return "Test data is damaged.";
+    case CDataSource::PartState::NotAnalysable: return "No data for calculation.";
+    default: return {};
+    }
+}
+
+void CWndViewResult::NoteAnalysis(bool analysed, bool damagedOnly) {
+    const CDataSource::PartState state = Data().LastPartState();
+    if (analysed || !m_notice.empty()) return;
+    if (damagedOnly && state != CDataSource::PartState::Damaged) return;
+    m_notice = NoticeFor(static_cast<int>(state));
+}
+
+void CWndViewResult::ShowNotice() {
+    if (m_notice.empty()) return;
+    const std::string text = std::move(m_notice);
+    m_notice.clear();
+    (void)Operator().MessageBox(text, MsgButtons::Ok, MsgIcon::None);
 }
 
 void CWndViewResult::CreateTab(CDlgMain* dlg) {
@@ -138,6 +161,7 @@ void CWndViewResult::CloseTab() {
     m_cells.clear();
     m_tableReady = false;
     m_printPressed = false;
+    m_notice.clear();
 }
 
 void CWndViewResult::OnPaintTab(DeviceContext& dc, int dx, int dy) {

@@ -44,6 +44,10 @@ public:
 
     /// "%3.0f" ... "%3.3f" by decimals; "---" for a value that is not finite.
     static std::string FormatValue(float value, int decimals);
+    /// What the operator is told once about a stored part that has no
+    /// results: "Test data is damaged." for an unreadable one, "No data for
+    /// calculation." for one the analysis cannot use, "" otherwise.
+    static std::string NoticeFor(int partState);
 
 protected:
     struct GraphDef {
@@ -73,6 +77,10 @@ protected:
     bool PrintPress(int x, int y);
     void PrintRelease(int x, int y);
     CDataSource& Data() const;
+    /// Keeps the notice of the part just analysed (the first one wins) and
+    /// shows it once the screen is composed.
+    void NoteAnalysis(bool analysed, bool damagedOnly);
+    void ShowNotice();
 
     int m_px = 14, m_py = 12, m_cy = 22;
     Rect m_print;
@@ -80,6 +88,7 @@ protected:
     std::vector<std::unique_ptr<CWndGraphOffline>> m_graphs;
     std::vector<Cell> m_cells;
     bool m_tableReady = false;
+    std::string m_notice;
 };
 
 #endif

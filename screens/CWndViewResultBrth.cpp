@@ -26,7 +26,8 @@ void CWndViewResultBrth::OpenTab() {
     MakeGraphs(false);
     // The breathing part of the pair, whichever screen chose the test.
     m_shownId = BreathingPartId();
-    if (m_shownId != 0) (void)Data().AnalyseTestData(m_shownId, 1);  // an empty view when it fails
+    // The breathing figures of a part too short for the spectrum still show.
+    if (m_shownId != 0) NoteAnalysis(Data().AnalyseTestData(m_shownId, 1), true);
     m_report = std::make_unique<CWndPrintTestResult>();
 }
 
@@ -61,6 +62,7 @@ void CWndViewResultBrth::StartTab() {
     m_tableReady = true;
     m_started = true;
     RedrawGraphs();
+    ShowNotice();
 }
 
 void CWndViewResultBrth::CloseTab() {

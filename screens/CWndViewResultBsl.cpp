@@ -32,7 +32,7 @@ void CWndViewResultBsl::OpenTab() {
     Trace("OpenTab");
     if (!m_dlg) return;
     MakeGraphs(true);
-    if (const int id = TheApp().GetSelectedDataId(); id != 0) (void)Data().AnalyseTestData(id, 1);  // an empty view when it fails
+    if (const int id = TheApp().GetSelectedDataId(); id != 0) NoteAnalysis(Data().AnalyseTestData(id, 1), false);
     m_report = std::make_unique<CWndPrintResult>();
 }
 
@@ -49,6 +49,7 @@ void CWndViewResultBsl::StartTab() {
     SetUpGraphs();
     ComputeTable();
     RedrawGraphs();
+    ShowNotice();
 }
 
 void CWndViewResultBsl::ComputeTable() {

@@ -39,8 +39,9 @@ void CWndViewResultStnd::OpenTab() {
         ds.KeepRestingBeats();
         m_totalSeconds = m_dlg->GetViewedTestLength();
         // In this mode the standing part's analysis computes the standing
-        // figures from the kept resting beats: once.
-        (void)ds.AnalyseTestData(app.GetSecondDataId(), 1);
+        // figures from the kept resting beats: once. Without resting beats
+        // that says "No data for calculation." itself.
+        NoteAnalysis(ds.AnalyseTestData(app.GetSecondDataId(), 1), true);
         m_totalSeconds += m_dlg->GetViewedTestLength();
     }
     m_report = std::make_unique<CWndPrintTestResult>();
@@ -95,6 +96,7 @@ void CWndViewResultStnd::StartTab() {
     }
     m_tableReady = true;
     RedrawGraphs();
+    ShowNotice();
 }
 
 void CWndViewResultStnd::CloseTab() {

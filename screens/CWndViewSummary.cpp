@@ -9,6 +9,7 @@
 #include "CWndPrintSummaty.h"
 #include "DeviceContext.h"
 #include "FontSpec.h"
+#include "OperatorInterface.h"
 #include "PrintFromScreens.h"
 #include "ReportScreenState.h"
 #include "Resources.h"
@@ -255,6 +256,9 @@ void CWndViewSummary::ComputeChart() {
         else m_tests.clear();
         m_loaded = true;
         m_loadedKind = kind;
+        // Once per loading; each damaged row is in the trace log.
+        if (std::any_of(m_tests.begin(), m_tests.end(), [](const TestSummary& t) { return t.damaged; }))
+            (void)Operator().MessageBox("Test data is damaged.", MsgButtons::Ok, MsgIcon::None);
     }
     const int n = static_cast<int>(m_tests.size());
     m_first = std::clamp(m_first, 0, std::max(0, n - kPerPage));
@@ -266,7 +270,9 @@ void CWndViewSummary::ComputeChart() {
         const TestSummary& t = m_tests[static_cast<size_t>(m_first + k)];
         ChartPoint p;
         const int x = std::clamp(m_chart.left + markWidth / 2 + kStep * k, m_chart.left, m_chart.right);
-        p.mark = {x, MarkTop(ValueOf(t, m_parameter), lowest, highest, m_chart.top, m_chart.bottom, markWidth)};
+        const float value = ValueOf(t, m_parameter);
+        p.mark = {x, MarkTop(value, lowest, highest, m_chart.top, m_chart.bottom, markWidth)};
+        p.marked = !std::isnan(value);  // a test without this result keeps its date only
         p.hit = {x, m_strip.top, x + kStep, m_strip.bottom};
         p.date = t.date.Format("%m-%d-%Y");
         p.firstDataId = t.firstDataId;
@@ -315,7 +321,7 @@ void CWndViewSummary::DrawPage(DeviceContext& dc) const {
     dc.SetBkMode(BkMode::Transparent);
     dc.SetTextColor(RgbColor(0, 0, 0));
     for (const ChartPoint& p : m_points) {
-        DrawMaskedBitmap(p.mark.x, p.mark.y, dc, &skin.Slot(kSlotMark));
+        if (p.marked) DrawMaskedBitmap(p.mark.x, p.mark.y, dc, &skin.Slot(kSlotMark));
         const int width = std::min(dc.GetTextExtent(p.date).cx, m_strip.Height() - 2 * kDateMargin);
         dc.TextOut(p.mark.x, m_strip.bottom - m_strip.Height() / 2 + width / 2, p.date);
     }

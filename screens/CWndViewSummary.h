@@ -29,6 +29,7 @@ public:
     struct ChartPoint {
         Rect hit;              ///< (x, strip top) to (x + 23, strip bottom)
         Point mark;            ///< top-left of the marker
+        bool marked = true;    ///< false: the test has no such result, no marker
         std::string date;      ///< "%m-%d-%Y"
         int firstDataId = 0;
         int secondDataId = 0;

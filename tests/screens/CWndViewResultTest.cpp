@@ -4,6 +4,7 @@
 //   Resting.*    cells with the client's norms, non-finite values, nothing
 //                read or loaded while composing; value labels of 4 digits
 //                and negative tenths drawn whole
+//   Resting.*    a part too short to analyse and a damaged one: "---" and one notice
 //   Breathing.*  the breathing part of the pair, whichever id names it
 //   Standing.*   both parts analysed, the "No data." tab
 #include "CDataSource.h"
@@ -17,6 +18,7 @@
 #include "TblClient.h"
 #include "TblData.h"
 #include "TblInfo.h"
+#include "TestEnv.h"
 #include "TextFormat.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +193,42 @@ TEST(ResultViews, RestingFlatSeriesShowsNoInfinityAndEmptyLogarithms) {
     for (const auto& t : texts) dashes += t == "---";
     EXPECT_GE(dashes, 11);
     EXPECT_EQ(texts.size(), 22u);  // a value and a norm cell per row, no ln cell
+}
+
+/// Opens the resting view of the row made by `damage` from the intervals: every
+/// value "---", the notice once, the row's id and reason in the trace log.
+void ExpectDashesAndOneNotice(const std::vector<int16_t>& rr, bool damageBeats, const std::string& notice,
+                              const std::string& shot) {
+    const std::vector<int> ids = Prepare({{0, 0, OleDateTime(2026, 6, 1, 9, 0, 0), rr}});
+    if (damageBeats)  // beat positions whose blob fails its check
+        MainWindowHarness::PrepareDatabase([&](CHrvDatabase& db) {
+            db.Execute("UPDATE [TblData] SET [QRS] = ? WHERE [DataID] = ?",
+                       {std::vector<uint8_t>{200, 0, 0, 0, 1, 2}, ids[0]});
+        });
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    h.Op().ExpectBox(notice);
+    OpenResult(h, PROTOCOL_RESTING, ids[0], 0);
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    auto* view = h.Dlg().ScreenAs<CWndViewResultBsl>(OBJ_RESULT_BSL);
+    const auto texts = Texts(*view);
+    ASSERT_EQ(texts.size(), 22u);  // no ln cell
+    for (size_t row = 0; row < texts.size(); row += 2) EXPECT_EQ(texts[row], "---") << row;
+    // Composing again says nothing more (an unexpected box fails the test).
+    h.Dlg().PaintScreen();
+    h.Pump();
+    h.SaveShot(shot);
+    h.Close();
+    const std::string log = testenv::ReadFile("Debug.log");
+    EXPECT_NE(log.find("DataID " + std::to_string(ids[0]) + ": "), std::string::npos) << log;
+}
+
+TEST(ResultViews, RestingPartTooShortShowsDashesAndSaysSoOnce) {
+    ExpectDashesAndOneNotice(std::vector<int16_t>(15, 800), false, "No data for calculation.", "result-resting-too-short");
+}
+
+TEST(ResultViews, RestingPartWithADamagedBlobShowsDashesAndSaysSoOnce) {
+    ExpectDashesAndOneNotice(Series(300, 850, 0.25, 40), true, "Test data is damaged.", "result-resting-damaged");
 }
 
 TEST(ResultViews, BreathingShowsTheBreathingPartWhicheverIdNamesIt) {

@@ -161,6 +161,31 @@ TEST_F(TrendScreen, UprightDatesStayInsideTheirStripWithTheirFirstDigit) {
     EXPECT_EQ(inkRows(strip.bottom, kSkinLayout[LAYOUT_BUTTON_BAR].bottom), 0);  // under the buttons
 }
 
+TEST_F(TrendScreen, DamagedRowIsSaidOnceAndHasNoMarker) {
+    Store(PROTOCOL_RESTING, PART_BASELINE, 0, 800);
+    const int damaged = Store(PROTOCOL_RESTING, PART_BASELINE, 1, 800);
+    Store(PROTOCOL_RESTING, PART_BASELINE, 2, 800);
+    h.App().Database().Execute("UPDATE [TblData] SET [RR] = ? WHERE [DataID] = ?",
+                               {std::vector<uint8_t>{200, 0, 0, 0, 1, 2}, damaged});
+    h.Op().ExpectBox("Test data is damaged.");
+    Open();
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    const auto& points = Screen().Points();
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_TRUE(points[0].marked);
+    EXPECT_FALSE(points[1].marked);  // no 0 drawn for it
+    EXPECT_EQ(points[1].date, "01-02-2026");
+    EXPECT_TRUE(points[2].marked);
+    // Another measure of the same list says nothing more.
+    CNavComboBox* measure = Screen().ParameterCombo();
+    measure->setCurrentIndex(2);
+    emit measure->activated(2);
+    h.Pump();
+    h.SaveShot("trend-damaged-row");
+    h.Close();
+    EXPECT_NE(testenv::ReadFile("Debug.log").find("DataID " + std::to_string(damaged) + ": "), std::string::npos);
+}
+
 TEST_F(TrendScreen, EmptyKindLeavesNoPointsToDoubleClick) {
     Store(PROTOCOL_RESTING, PART_BASELINE, 0, 800);
     Open();
