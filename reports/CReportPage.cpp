@@ -163,6 +163,9 @@ void CReportPage::DrawBarChart(DeviceContext& dc, const Rect& area, const std::v
     DrawPlotBox(dc, plot);
     dc.DrawText(title, Rect{l, t, r, plot.top}, kFormatTitle);
 
+    // A value beyond the scale widens it, as the screen does: no bar is cut
+    // off or left out.
+    if (!stacked) WidenBarScale(values, &min, &max);
     // Scale: six labels; the bars use the range the labels show.
     double scaleMin = min, scaleMax = max;
     double labelStep = (static_cast<double>(max) - min) * 0.2;
@@ -235,26 +238,46 @@ void CReportPage::DrawBarChart(DeviceContext& dc, const Rect& area, const std::v
     }
 }
 
+int CReportPage::UprightTitleHeight(DeviceContext& dc, const std::vector<std::string>& titles) {
+    SelectFont(dc, 3);
+    int height = 0;
+    for (const std::string& t : titles) height = std::max(height, dc.GetTextExtent(t).cy);
+    return height;
+}
+
+int CReportPage::WidestText(DeviceContext& dc, const std::vector<std::string>& texts) {
+    int width = 0;
+    for (const std::string& t : texts) width = std::max(width, dc.GetTextExtent(t).cx);
+    return width;
+}
+
 void CReportPage::DrawTachogram(DeviceContext& dc, const Rect& area, const TachogramData& data) {
     const int l = area.left, t = area.top, r = area.right, b = area.bottom;
     const int h = area.Height();
     const int L = m_lineHeight;
     const int cw = dc.GetTextMetrics().aveCharWidth;
     DrawAreaBorder(dc, area);
-    const Rect plot{l + 4 * cw, t + h / 15, r - 5 * cw, b - MmV() - L - 1};
+    std::vector<std::string> rates, intervals;
+    for (int k = 0; k <= 5; ++k) {
+        const int rate = 40 + 20 * k;
+        rates.push_back(FormatTruncated(static_cast<float>(rate), 0));
+        intervals.push_back(FormatText("%d", static_cast<int>(60000.0 / rate + 0.5)));
+    }
+    // The axis titles stand beside the labels, never over them.
+    const int titles = UprightTitleHeight(dc, {"BPM", "Milliseconds"});
+    SelectFont(dc, 2);
+    Rect plot{l + 4 * cw, t + h / 15, r - 5 * cw, b - MmV() - L - 1};
+    plot.left = std::max(plot.left, l + titles + MmH() + WidestText(dc, rates) + 2 * MmH());
+    plot.right = std::min(plot.right, r - titles - MmH() - WidestText(dc, intervals) - MmH());
     DrawPlotBox(dc, plot);
 
-    SelectFont(dc, 2);
     const int ph = plot.Height(), pw = plot.Width();
     for (int k = 0; k <= 5; ++k) {
         const int y = plot.bottom - static_cast<int>(ph * 0.2 * k + 0.5);
-        const int rate = 40 + 20 * k;
         Line(dc, plot.left - MmH(), y, plot.left, y);
         Line(dc, plot.right, y, plot.right + MmH(), y);
-        dc.DrawText(FormatTruncated(static_cast<float>(rate), 0), Rect{l, y - L / 2, plot.left - 2 * MmH(), y + L / 2},
-                    kFormatRight);
-        dc.DrawText(FormatText("%d", static_cast<int>(60000.0 / rate + 0.5)),
-                    Rect{plot.right + MmH(), y - L / 2, r, y + L / 2}, kFormatCell);
+        dc.DrawText(rates[static_cast<size_t>(k)], Rect{l, y - L / 2, plot.left - 2 * MmH(), y + L / 2}, kFormatRight);
+        dc.DrawText(intervals[static_cast<size_t>(k)], Rect{plot.right + MmH(), y - L / 2, r, y + L / 2}, kFormatCell);
     }
     for (int k = 0; k <= 10; ++k) {
         const int x = plot.left + static_cast<int>(pw * 0.1 * k + 0.5);
@@ -319,10 +342,6 @@ void CReportPage::DrawSpectrum(DeviceContext& dc, const Rect& area, const std::v
     const TextMetrics tm = dc.GetTextMetrics();
     const int L = tm.height, cw = tm.aveCharWidth;
     DrawAreaBorder(dc, area);
-    const Rect plot{l + 4 * cw, t + L, r - w / 28, b - 1 - 2 * L - MmV()};
-    DrawPlotBox(dc, plot);
-    const int ph = plot.Height(), pw = plot.Width();
-
     constexpr float kLowest = 0.0033f;
     const size_t half = spectrum.size() / 2;
     double maximum = 0.0;
@@ -331,12 +350,21 @@ void CReportPage::DrawSpectrum(DeviceContext& dc, const Rect& area, const std::v
             maximum = std::max(maximum, static_cast<double>(spectrum[i].power));
     int decimals = 0;
     const float step = NiceAxisStep(static_cast<float>(maximum), 10, &decimals);
+    std::vector<std::string> powers;
+    for (int k = 0; k <= 10; k += 2) powers.push_back(FormatTruncated(k * step, decimals));
 
+    // The axis title stands left of the labels, never over them.
+    const int title = UprightTitleHeight(dc, {"PSD (ms2/Hz)"});
     SelectFont(dc, 2);
+    Rect plot{l + 4 * cw, t + L, r - w / 28, b - 1 - 2 * L - MmV()};
+    plot.left = std::max(plot.left, l + title + MmH() + WidestText(dc, powers) + 2 * MmH());
+    DrawPlotBox(dc, plot);
+    const int ph = plot.Height(), pw = plot.Width();
+
     for (int k = 0; k <= 10; k += 2) {
         const int y = plot.bottom - ph * k / 10;
         Line(dc, plot.left - MmH(), y, plot.left, y);
-        dc.DrawText(FormatTruncated(k * step, decimals), Rect{l, y - L / 2, plot.left - 2 * MmH(), y + L / 2},
+        dc.DrawText(powers[static_cast<size_t>(k / 2)], Rect{l, y - L / 2, plot.left - 2 * MmH(), y + L / 2},
                     kFormatRight);
     }
     SelectFont(dc, 3);

@@ -72,6 +72,10 @@ protected:
     /// Outer border of a graph area, filled when the fill flag is set.
     void DrawAreaBorder(DeviceContext& dc, const Rect& area);
     void DrawPlotBox(DeviceContext& dc, const Rect& plot);
+    /// The height of the tallest of the texts in the upright font (3).
+    int UprightTitleHeight(DeviceContext& dc, const std::vector<std::string>& titles);
+    /// The width of the widest of the texts in the current font.
+    static int WidestText(DeviceContext& dc, const std::vector<std::string>& texts);
     void DrawCycleMarks(DeviceContext& dc, const Rect& plot, float minHr, float maxHr, int duration,
                         const TachogramData& data);
 

@@ -29,6 +29,19 @@ float NiceAxisStep(float range, int ticks, int* decimals) {
     return static_cast<float>(step);
 }
 
+void WidenBarScale(const std::vector<float>& values, float* min, float* max) {
+    for (float v : values) {
+        if (!std::isfinite(v)) continue;
+        if (v < *min) *min = v >= 0.0f ? 0.0f : std::floor(v);
+    }
+    for (float v : values) {
+        if (!std::isfinite(v) || v <= *max) continue;
+        int decimals = 0;
+        const float step = NiceAxisStep(v - *min, 5, &decimals);
+        if (step > 0.0f) *max = *min + 5 * step;
+    }
+}
+
 std::string FormatTruncated(float value, int decimals) {
     std::string text = FormatText("%f", static_cast<double>(value));
     const size_t point = text.find('.');

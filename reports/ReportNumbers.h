@@ -11,11 +11,17 @@
 #include "OleDateTime.h"
 
 #include <string>
+#include <vector>
 
 /// The step of an axis of `ticks` labels that covers `range`, and the number
 /// of decimals for its labels. A range that is not finite or not positive (or
 /// fewer than 2 ticks) gives step 0 with 0 decimals.
 float NiceAxisStep(float range, int ticks, int* decimals);
+
+/// A bar chart's scale widened to show every finite value: a value below min
+/// lowers min to 0 (to the value's whole number below when negative), a value
+/// above max raises max to min + 5 steps of NiceAxisStep(value - min, 5).
+void WidenBarScale(const std::vector<float>& values, float* min, float* max);
 
 /// "%f" of value cut (never rounded) after `decimals` digits; with 0 decimals
 /// the point goes too: 2.96/1 is "2.9", -1.0/0 is "-1". "nan" and "inf" stay whole.

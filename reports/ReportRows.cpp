@@ -9,29 +9,44 @@ namespace {
 
 constexpr const char* kPower = "ms2/Hz";
 
-bool Outside(double v, float low, float high) { return v < low || v > high; }
+/// A value without a result (not finite) is never outside.
+bool Outside(double v, float low, float high) { return std::isfinite(v) && (v < low || v > high); }
 
-/// "name|unit|value[*]|(low-high)<!>|" or, without norms, with `noNormTail`.
+/// The value in its form, or "---" when it is not a number to show.
+std::string Value(const char* format, double value) { return std::isfinite(value) ? FormatText(format, value) : "  ---"; }
+
+/// "(low-high)", followed by "<!>" for a value outside it.
+std::string Range(float low, float high, bool outside) {
+    return FormatText("(%3.1f-%3.1f)", static_cast<double>(low), static_cast<double>(high)) + (outside ? "<!>" : "");
+}
+
+/// "name|unit|value[*]|(low-high)[<!>]|" or, without norms, with `noNormTail`.
 std::string TimeRow(const char* name, const char* unit, float value, const NormRanges* norms, int entry,
                     const char* noNormTail) {
-    if (!norms)
-        return FormatText("%s|%s|%5.1f|%s|", name, unit, static_cast<double>(value), noNormTail);
+    const std::string v = Value("%5.1f", value);
+    if (!norms) return FormatText("%s|%s|%s|%s|", name, unit, v.c_str(), noNormTail);
     const float low = norms->low[entry], high = norms->high[entry];
-    return FormatText("%s|%s|%5.1f%s|(%3.1f-%3.1f)<!>|", name, unit, static_cast<double>(value),
-                      Outside(value, low, high) ? "*" : "", static_cast<double>(low), static_cast<double>(high));
+    const bool outside = Outside(value, low, high);
+    return FormatText("%s|%s|%s%s|%s|", name, unit, v.c_str(), outside ? "*" : "", Range(low, high, outside).c_str());
 }
 
 std::string PowerRow(const char* name, const char* unit, float value, const NormRanges* norms, int entry) {
-    const double ln = std::log(static_cast<double>(value));
-    const float lnValue = static_cast<float>(ln);
-    if (!norms) return FormatText("%s|%s|%5.1f|%3.1f|", name, unit, static_cast<double>(value), static_cast<double>(lnValue));
+    const float lnValue = static_cast<float>(std::log(static_cast<double>(value)));
+    const std::string v = Value("%5.1f", value), ln = Value("%3.1f", lnValue);
+    if (!norms) return FormatText("%s|%s|%s|%s|", name, unit, v.c_str(), ln.c_str());
     const float low = norms->low[entry], high = norms->high[entry];
-    return FormatText("%s|%s|%5.1f|%3.1f%s|(%3.1f-%3.1f)<!>|", name, unit, static_cast<double>(value),
-                      static_cast<double>(lnValue), Outside(lnValue, low, high) ? "*" : "", static_cast<double>(low),
-                      static_cast<double>(high));
+    const bool outside = Outside(lnValue, low, high);
+    return FormatText("%s|%s|%s|%s%s|%s|", name, unit, v.c_str(), ln.c_str(), outside ? "*" : "",
+                      Range(low, high, outside).c_str());
 }
 
-std::string Plain(const char* fmt, float value) { return FormatText(fmt, static_cast<double>(value)); }
+/// fmt holds one "%5.1f".
+std::string Plain(const char* fmt, float value) {
+    if (std::isfinite(value)) return FormatText(fmt, static_cast<double>(value));
+    std::string text = fmt;
+    text.replace(text.find("%5.1f"), 5, "  ---");
+    return FormatText(text.c_str(), 0.0);
+}
 
 }  // namespace
 

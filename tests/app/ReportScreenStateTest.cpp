@@ -80,8 +80,10 @@ TEST(ReportScreenState, SelectedTestWithTheLibrarysNormsPrints) {
     const std::string text = testenv::RunCommand("pdftotext '" + pdf + "' -");
     EXPECT_NE(text.find("Ida Fischer"), std::string::npos);
     EXPECT_NE(text.find("02-03-2026"), std::string::npos);
-    const std::string range = FormatText("(%3.1f-%3.1f)<!>", low[0], high[0]);
-    EXPECT_NE(text.find(range), std::string::npos) << range << "\n" << text;
+    // The heart rate's range, marked only when the value lies outside it.
+    const float hr = app.Primary().GetHrvResults().meanHeartRate;
+    const std::string range = FormatText("(%3.1f-%3.1f)", low[0], high[0]) + (hr < low[0] || hr > high[0] ? "<!>" : "");
+    EXPECT_NE(text.find(range + "\n"), std::string::npos) << range << "\n" << text;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(RestingRows, NormLimitsMarkOnlyValuesOutside) {
     }();
     HrvResults r = SomeResults();
     r.meanHeartRate = 95.5f;  // on the limit: inside
-    EXPECT_EQ(RestingTimeRows(r, &norms)[1], "Mean HR|bpm| 95.5|(59.5-95.5)<!>|");
+    EXPECT_EQ(RestingTimeRows(r, &norms)[1], "Mean HR|bpm| 95.5|(59.5-95.5)|");
     r.meanHeartRate = 95.6f;
     EXPECT_EQ(RestingTimeRows(r, &norms)[1], "Mean HR|bpm| 95.6*|(59.5-95.5)<!>|");
     r.meanHeartRate = 59.4f;
@@ -138,7 +138,7 @@ TEST(RestingRows, NormLimitsMarkOnlyValuesOutside) {
     const std::vector<std::string> freq = RestingFrequencyRows(r, &norms);
     EXPECT_EQ(freq[1], "Total Power|ms2/Hz|1200.0|7.1*|(7.5-9.0)<!>|");
     EXPECT_EQ(freq[6], "HF norm|n.u.| 44.5| | - - - |");
-    EXPECT_EQ(freq[7], "LF / HF| |  1.2|0.2|(0.0-100.0)<!>|");
+    EXPECT_EQ(freq[7], "LF / HF| |  1.2|0.2|(0.0-100.0)|");
 
     const std::vector<std::string> time = RestingTimeRows(r, &norms);
     ASSERT_EQ(time.size(), 8u);
@@ -164,14 +164,22 @@ TEST(RestingRows, WithoutNormsFourColumnsEach) {
     EXPECT_EQ(ParseTable(freq)->columns, 4);
 }
 
-TEST(RestingRows, NaNAndZeroResultsPrintAsTheyAre) {
+TEST(RestingRows, ResultsThatAreNoNumberPrintDashesAndNoMark) {
     HrvResults r;  // identical intervals: spread 0, powers 0, ratio NaN
     r.meanHeartRate = 75.0f;
     r.lfHfRatio = kNaN;
     NormRanges norms;
     const std::vector<std::string> freq = RestingFrequencyRows(r, &norms);
-    EXPECT_EQ(freq[1], "Total Power|ms2/Hz|  0.0|-inf*|(0.0-0.0)<!>|");
-    EXPECT_EQ(freq[7], "LF / HF| |  nan|nan|(0.0-0.0)<!>|");  // NaN compares as inside
+    EXPECT_EQ(freq[1], "Total Power|ms2/Hz|  0.0|  ---|(0.0-0.0)|");  // ln 0
+    EXPECT_EQ(freq[7], "LF / HF| |  ---|  ---|(0.0-0.0)|");
+    // A part that could not be analysed: every value not finite.
+    HrvResults none;
+    for (int i = 0; i < HrvResults::kCount; ++i) none[i] = kNaN;
+    for (const std::string& row : RestingTimeRows(none, &norms)) {
+        EXPECT_EQ(row.find("nan"), std::string::npos) << row;
+        EXPECT_EQ(row.find('*'), std::string::npos) << row;
+    }
+    EXPECT_EQ(RestingTimeRows(none, &norms)[1], "Mean HR|bpm|  ---|(0.0-0.0)|");
     EXPECT_TRUE(ParseTable(freq));
 }
 

@@ -23,6 +23,29 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 /// Lines of the text with runs of blanks made one blank.
 std::string Squeezed(const std::string& text) { return std::regex_replace(text, std::regex(" +"), " "); }
 
+/// Word boxes of page 1 (pdftotext -bbox) in which a word overlaps a number:
+/// "word / number" for each such pair.
+std::vector<std::string> WordsOverNumbers(const std::string& pdf) {
+    struct Word {
+        double x0, y0, x1, y1;
+        std::string text;
+    };
+    std::vector<Word> words;
+    const std::string xml = testenv::RunCommand("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), word), end; it != end; ++it)
+        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+    const std::regex number(R"(-?\d+(\.\d+)?)");
+    std::vector<std::string> overlaps;
+    for (const Word& a : words) {
+        if (std::regex_match(a.text, number)) continue;
+        for (const Word& n : words)
+            if (std::regex_match(n.text, number) && a.x0 < n.x1 && n.x0 < a.x1 && a.y0 < n.y1 && n.y0 < a.y1)
+                overlaps.push_back(a.text + " / " + n.text);
+    }
+    return overlaps;
+}
+
 class RestingPage : public ReportFixture {
 protected:
     std::string PrintResting(const std::string& name, const ResultScreenState& screen) {
@@ -52,10 +75,15 @@ TEST_F(RestingPage, RowsTitlesAndTheHeartRateBar) {
     const HrvResults& r = source.GetHrvResults();
     EXPECT_TRUE(Has(rows, "Unit Record Ref.")) << rows;
     EXPECT_TRUE(Has(rows, "Unit Record Ln Ref.(Ln)"));
-    EXPECT_TRUE(Has(rows, FormatText("Mean HR bpm %.1f (59.5-95.5)<!>", r.meanHeartRate))) << rows;
+    // Inside its range: no mark; VLF (ln 0.8) is below 5.0: marked.
+    EXPECT_TRUE(Has(rows, FormatText("Mean HR bpm %.1f (59.5-95.5) ", r.meanHeartRate))) << rows;
+    EXPECT_TRUE(Has(rows, "(5.0-8.0)<!>")) << rows;
     EXPECT_TRUE(Has(rows, FormatText("Mean RR ms %.1f - - -", r.meanRR)));
     EXPECT_TRUE(Has(rows, FormatText("LF / HF %.1f %.1f", r.lfHfRatio, std::log(r.lfHfRatio))));
-    EXPECT_TRUE(Has(rows, "(3.8-7.0)<!>"));
+    EXPECT_FALSE(Has(rows, "(3.8-7.0)<!>"));
+
+    // No axis title over a tick number.
+    EXPECT_EQ(WordsOverNumbers(pdf), std::vector<std::string>{});
 
     // The HR bar: COLORREF 0x45558F is RGB(143, 85, 69).
     const QImage page = Render(pdf, 100);
@@ -145,6 +173,39 @@ TEST_F(TestPage, OrthostaticPageWithSecondsAndTheRatioScale) {
     EXPECT_TRUE(Has(rows, FormatText("30 : 15 Ratio a.u. %.1f", r[STND_RATIO_30_15_HR])));
     // The 30:15 chart reads 0.00 .. 2.50 in steps of 0.50.
     for (const char* label : {"0.00", "0.50", "1.00", "1.50", "2.00", "2.50"}) EXPECT_TRUE(Has(text, label)) << label;
+}
+
+/// Pixels of an RGB colour (within the JPEG's error) on a rendered page.
+int ColourPixels(const QImage& page, int r, int g, int b) {
+    int hits = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            hits += std::abs(qRed(p) - r) + std::abs(qGreen(p) - g) + std::abs(qBlue(p) - b) <= 6;
+        }
+    return hits;
+}
+
+TEST_F(TestPage, SummaryScalesWidenToShowValuesBeyondThem) {
+    int baselineId = 0;
+    const int id = AnalysedBreathingPair(&baselineId);
+    ResultScreenState breathing = Screen(PROTOCOL_BREATHING, baselineId, id);
+    breathing.breathing[BRTH_SD_HR] = 3.4f;  // below the chart's 5
+    const std::string pdf = PrintTest("report-breathing-sd-below-scale.pdf", breathing, false);
+    const std::string drawn =
+        Squeezed(std::regex_replace(testenv::RunCommand("pdftotext -raw '" + pdf + "' -"), std::regex("\n"), " "));
+    EXPECT_TRUE(Has(drawn, "SD of HR 0 6 12 18 24 30")) << drawn;
+    EXPECT_GT(ColourPixels(Render(pdf, 100), 179, 161, 201), 20);  // the SD of HR bar (0xC9A1B3)
+
+    ResultScreenState standing = Screen(PROTOCOL_ORTHOSTATIC, baselineId, id);
+    standing.standing[STND_TIME_TO_MAX_HR] = 108.0f;  // above the charts' 30 s
+    standing.standing[STND_RECOVERY_TIME] = 110.5f;
+    const std::string opdf = PrintTest("report-orthostatic-long-times.pdf", standing, true);
+    const std::string odrawn =
+        Squeezed(std::regex_replace(testenv::RunCommand("pdftotext -raw '" + opdf + "' -"), std::regex("\n"), " "));
+    EXPECT_TRUE(Has(odrawn, "Time HR Max 0 25 50 75 100 125")) << odrawn;
+    EXPECT_TRUE(Has(odrawn, "Time HR - 75% 0 25 50 75 100 125")) << odrawn;
+    for (const std::string& page : {pdf, opdf}) EXPECT_EQ(WordsOverNumbers(page), std::vector<std::string>{}) << page;
 }
 
 TEST_F(TestPage, AnotherProtocolPrintsTheHeaderOnly) {
