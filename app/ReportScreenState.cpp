@@ -25,8 +25,8 @@ ResultScreenState ResultScreenStateOf(CHrvApp& app) {
     return s;
 }
 
-ProgressReportSource ProgressSourceOf(CHrvApp& app, const std::vector<TestSummary>& tests) {
-    return ProgressReportSource{app.GetClientRecord(), app.GetClientName(), tests};
+ProgressReportSource ProgressSourceOf(CHrvApp& app, const std::vector<TestSummary>& tests, int testKind) {
+    return ProgressReportSource{app.GetClientRecord(), app.GetClientName(), tests, testKind};
 }
 
 PrintHost PrintHostOf(CHrvApp& app, PrinterChooser* chooser) {

@@ -18,7 +18,7 @@ class CHrvApp;
 
 ResultScreenState ResultScreenStateOf(CHrvApp& app);
 /// The trend screen's list of the selected client.
-ProgressReportSource ProgressSourceOf(CHrvApp& app, const std::vector<TestSummary>& tests);
+ProgressReportSource ProgressSourceOf(CHrvApp& app, const std::vector<TestSummary>& tests, int testKind);
 /// The main window as the print dialog's parent; chooser null: the dialog.
 PrintHost PrintHostOf(CHrvApp& app, PrinterChooser* chooser = nullptr);
 

@@ -13,6 +13,53 @@
 namespace {
 
 constexpr int kMaxTests = 50;
+constexpr int kProtocolBreathing = 1;
+constexpr int kProtocolOrthostatic = 2;
+
+/// One chart: the unit label then the series, the value range, whole-number labels.
+struct ChartDef {
+    std::vector<std::string> series;
+    float lowest, highest;
+    bool whole;
+};
+}  // namespace
+
+/// Its charts' labels indented by some characters.
+struct CWndPrintSummaty::SectionDef {
+    const char* title;
+    int indentChars;
+    ChartDef upper, lower;
+};
+
+namespace {
+using SectionDef = CWndPrintSummaty::SectionDef;
+
+struct PageDef {
+    const char* title;
+    SectionDef sections[2];
+};
+
+// The resting page as specified; the breathing and orthostatic pages follow
+// the trend screen's measures of those tests, on its ranges.
+const PageDef kResting{"Resting HRV Test Progress Report",
+                       {{"Time Domain Analysis", 5, {{"bpm", "HRT"}, 40, 140, true},
+                         {{"ms", "SDNN", "RMS-SD"}, 0, 75, false}},
+                        {"Frequency Domain Analysis", 6, {{"ln(ms^2/Hz)", "Total Power", "VLF", "LF", "HF"}, 0, 10, false},
+                         {{"ln(n.u)", "LF/HF Ratio"}, 0, 3.5f, false}}}};
+const PageDef kBreathing{"Metronomic Breathing Test Progress Report",
+                         {{"Heart Rate", 5, {{"bpm", "HR Min", "HR Max"}, 40, 140, true},
+                           {{"bpm", "SD of HR", "Max Variance of HR", "HR max / HR min"}, 0, 30, false}},
+                          {"R-R Intervals", 6, {{"ms", "RR Min", "RR Max", "SD of RR", "Max Variance of RR"}, 0, 1500, true},
+                           {{"a.u.", "E/I Ratio"}, 0, 5, false}}}};
+const PageDef kOrthostatic{"Orthostatic Test Progress Report",
+                           {{"Heart Rate", 5, {{"bpm", "HR Min", "HR Max"}, 40, 140, true},
+                             {{"s", "Time HR Max", "Time HR - 75%"}, 0, 30, true}},
+                            {"R-R Intervals", 6, {{"ms", "RR Min", "RR Max"}, 428, 1500, true},
+                             {{"a.u.", "30 : 15 Ratio"}, 0, 5, false}}}};
+
+const PageDef& PageOf(int testKind) {
+    return testKind == kProtocolBreathing ? kBreathing : testKind == kProtocolOrthostatic ? kOrthostatic : kResting;
+}
 
 void Line(DeviceContext& dc, int x0, int y0, int x1, int y1) {
     dc.MoveTo(x0, y0);
@@ -49,11 +96,11 @@ void CWndPrintSummaty::DrawPage(DeviceContext& dc) {
     }
 
     m_currentLine = 2;
-    DrawTextBox(dc, page.left, page.top, page.right, page.top + L * 3 / 2, 0, "Resting HRV Test Progress Report",
-                kFormatTitle, 4, true);
-
     static const ProgressReportSource kEmpty;
     const ProgressReportSource& src = m_source ? *m_source : kEmpty;
+    const PageDef& def = PageOf(src.testKind);
+    DrawTextBox(dc, page.left, page.top, page.right, page.top + L * 3 / 2, 0, def.title, kFormatTitle, 4, true);
+
     const int W = page.Width();
     auto pair = [&](int x, int y, const std::string& label, const std::string& value) {
         SelectFont(dc, 0);
@@ -75,40 +122,63 @@ void CWndPrintSummaty::DrawPage(DeviceContext& dc) {
 
     m_currentLine = 4;
     const int timeBox = page.top + 4 * L;
-    DrawTextBox(dc, page.left, timeBox, page.right, timeBox + L * 11 / 2 - 4 * L, 0, "Time Domain Analysis",
+    DrawTextBox(dc, page.left, timeBox, page.right, timeBox + L * 11 / 2 - 4 * L, 0, def.sections[0].title,
                 kFormatTitle, 1, true);
     const int timeTop = page.top + L * 11 / 2;
     const int timeBottom = timeTop + (page.Height() - 6 * L) / 2;
-    DrawTimeDomainTrends(dc, {page.left, timeTop, page.right, timeBottom});
-    DrawTextBox(dc, page.left, timeBottom, page.right, timeBottom + 2 * L, 0, "Frequency Domain Analysis",
-                kFormatTitle, 1, true);
-    DrawFrequencyDomainTrends(dc, {page.left, timeBottom + 2 * L, page.right, page.bottom});
+    DrawSection(dc, {page.left, timeTop, page.right, timeBottom}, def.sections[0]);
+    DrawTextBox(dc, page.left, timeBottom, page.right, timeBottom + 2 * L, 0, def.sections[1].title, kFormatTitle, 1,
+                true);
+    DrawSection(dc, {page.left, timeBottom + 2 * L, page.right, page.bottom}, def.sections[1]);
     RestoreFont(dc);
 }
 
-void CWndPrintSummaty::DrawSection(DeviceContext& dc, const Rect& area, int indentChars,
-                                   const std::vector<std::string>& upper, float upperLow, float upperHigh,
-                                   bool upperWhole, const std::vector<std::string>& lower, float lowerLow,
-                                   float lowerHigh) {
-    SelectFont(dc, 2);
+void CWndPrintSummaty::DrawSection(DeviceContext& dc, const Rect& area, const SectionDef& def) {
+    // A value beyond a chart's range widens it, so that no test sits on an edge.
+    struct Scale {
+        float lowest, highest;
+    };
+    const std::vector<TestSummary>& tests = m_source ? m_source->tests : std::vector<TestSummary>{};
+    auto scaleOf = [&](const ChartDef& c) {
+        Scale r{c.lowest, c.highest};
+        std::vector<float> values;
+        for (size_t j = 0; j < tests.size() && j < static_cast<size_t>(kMaxTests); ++j)
+            for (size_t k = 1; k < c.series.size(); ++k) values.push_back(GetTrendValue(tests[j], c.series[k]));
+        WidenBarScale(values, &r.lowest, &r.highest);
+        return r;
+    };
+    const Scale upper = scaleOf(def.upper), lower = scaleOf(def.lower);
+
+    // The unit titles stand left of the axis labels, never over them.
+    int room = 0;
+    for (const ChartDef* c : {&def.upper, &def.lower}) {
+        SelectFont(dc, 3);
+        const int unit = dc.GetTextExtent(c->series.empty() ? std::string() : c->series[0]).cy;
+        SelectFont(dc, 2);
+        const Scale sc = c == &def.upper ? upper : lower;
+        for (int k = 0; k <= 5; ++k) {
+            const double v = TrendLabelValue(sc.lowest, sc.highest, k);
+            const std::string text = c->whole ? FormatText("%d", static_cast<int>(v)) : FormatText("%3.1f", v);
+            room = std::max(room, unit + m_cmWidth / 10 + dc.GetTextExtent(text).cx + m_cmWidth / 10);
+        }
+    }
     const TextMetrics tm = dc.GetTextMetrics();
     const int h = tm.height, w = tm.aveCharWidth;
     const int mid = (area.top + area.bottom) / 2;
-    const int left = area.left + indentChars * w;
+    const int left = std::max(area.left + def.indentChars * w, area.left + room);
     const int right = area.right - m_cmWidth / 4;
-    DrawTrendChart(dc, {left, area.top + h * 3 / 2, right, mid - h * 3 / 2}, tm, upperLow, upperHigh, area.left, upper,
-                   upperWhole);
-    DrawTrendChart(dc, {left, mid + h * 3 / 2, right, area.bottom - h * 3 / 2}, tm, lowerLow, lowerHigh, area.left,
-                   lower, false);
+    DrawTrendChart(dc, {left, area.top + h * 3 / 2, right, mid - h * 3 / 2}, tm, upper.lowest, upper.highest, area.left,
+                   def.upper.series, def.upper.whole);
+    DrawTrendChart(dc, {left, mid + h * 3 / 2, right, area.bottom - h * 3 / 2}, tm, lower.lowest, lower.highest,
+                   area.left, def.lower.series, def.lower.whole);
 }
 
 void CWndPrintSummaty::DrawTimeDomainTrends(DeviceContext& dc, const Rect& area) {
-    DrawSection(dc, area, 5, {"bpm", "HRT"}, 40, 140, true, {"ms", "SDNN", "RMS-SD"}, 0, 75);
+    DrawSection(dc, area, kResting.sections[0]);
 }
 
 void CWndPrintSummaty::DrawFrequencyDomainTrends(DeviceContext& dc, const Rect& area) {
-    DrawSection(dc, area, 6, {"ln(ms^2/Hz)", "Total Power", "VLF", "LF", "HF"}, 0, 10, false, {"ln(n.u)", "LF/HF Ratio"},
-                0, 3.5f);
+    DrawSection(dc, area, kResting.sections[1]);
 }
 
 void CWndPrintSummaty::DrawTrendChart(DeviceContext& dc, const Rect& chart, const TextMetrics& tm, float lowest,
@@ -158,7 +228,7 @@ void CWndPrintSummaty::DrawTrendChart(DeviceContext& dc, const Rect& chart, cons
     for (size_t s = 1; s < series.size(); ++s) {
         std::optional<Point> previous;
         for (int j = 0; j < count; ++j) {
-            const float v = GetTrendValue(tests[static_cast<size_t>(j)].hrv, series[s]);
+            const float v = GetTrendValue(tests[static_cast<size_t>(j)], series[s]);
             const std::optional<int> y = TrendY(v, lowest, highest, chart.top, chart.bottom);
             if (!y) {
                 previous.reset();

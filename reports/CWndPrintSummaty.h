@@ -1,10 +1,12 @@
-// CWndPrintSummaty.h - the progress report "Resting HRV Test Progress Report".
+// CWndPrintSummaty.h - the progress report of the trend screen's test kind.
 //
 // The client line, the span of test dates and four trend charts over the
-// trend screen's list of test summaries (the first 50 plotted): mean heart
-// rate; SDNN and RMS-SD; ln of total, VLF, LF and HF power; ln LF/HF. A point
-// whose value is not finite is left out with both segments that touch it.
-// UI thread only.
+// trend screen's list of test summaries (the first 50 plotted). Resting
+// tests ("Resting HRV Test Progress Report"): mean heart rate; SDNN and
+// RMS-SD; ln of total, VLF, LF and HF power; ln LF/HF. Breathing and
+// orthostatic tests: the trend screen's measures of that kind. A point whose
+// value is not finite is left out with both segments that touch it; a value
+// beyond a chart's range widens the range. UI thread only.
 #ifndef TAVIMO_REPORTS_CWNDPRINTSUMMATY_H
 #define TAVIMO_REPORTS_CWNDPRINTSUMMATY_H
 
@@ -16,6 +18,9 @@
 
 class CWndPrintSummaty : public CPrintCommon {
 public:
+    /// A titled section of two charts (the page layout of a test kind).
+    struct SectionDef;
+
     void PrintPage(DeviceContext& dc, const ProgressReportSource& source);
     void DrawPage(DeviceContext& dc);
     void DrawTimeDomainTrends(DeviceContext& dc, const Rect& area);
@@ -31,9 +36,7 @@ public:
     int PointsDrawn() const { return m_points; }
 
 private:
-    void DrawSection(DeviceContext& dc, const Rect& area, int indentChars, const std::vector<std::string>& upper,
-                     float upperLow, float upperHigh, bool upperWhole, const std::vector<std::string>& lower,
-                     float lowerLow, float lowerHigh);
+    void DrawSection(DeviceContext& dc, const Rect& area, const SectionDef& def);
 
     const ProgressReportSource* m_source = nullptr;
     int m_lineHeight = 0;

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+namespace {
+constexpr int kProtocolBreathing = 1;
+constexpr int kProtocolOrthostatic = 2;
+}  // namespace
+
 float GetTrendValue(const HrvResults& r, const std::string& name) {
     if (name == "HRT") return r.meanHeartRate;
     if (name == "SDNN") return r.sdnn;
@@ -15,6 +20,33 @@ float GetTrendValue(const HrvResults& r, const std::string& name) {
     if (name == "HF") return std::log(r.hfPower);
     if (name == "LF/HF Ratio") return std::log(r.lfHfRatio);
     return 0.0f;
+}
+
+float GetTrendValue(const TestSummary& test, const std::string& name) {
+    struct Named {
+        const char* name;
+        int index;
+    };
+    static const Named kBreathing[] = {{"HR Min", BRTH_MIN_HR},        {"HR Max", BRTH_MAX_HR},
+                                       {"SD of HR", BRTH_SD_HR},       {"Max Variance of HR", BRTH_MAX_HR_SWING},
+                                       {"HR max / HR min", BRTH_MEAN_HR_SWING}, {"RR Min", BRTH_MIN_RR},
+                                       {"RR Max", BRTH_MAX_RR},        {"SD of RR", BRTH_SD_RR},
+                                       {"Max Variance of RR", BRTH_RR_SWING}, {"E/I Ratio", BRTH_EI_RATIO}};
+    static const Named kStanding[] = {{"HR Min", STND_MIN_HR},         {"HR Max", STND_MAX_HR},
+                                      {"Time HR Max", STND_TIME_TO_MAX_HR}, {"Time HR - 75%", STND_RECOVERY_TIME},
+                                      {"30 : 15 Ratio", STND_RATIO_30_15_HR}, {"RR Min", STND_MIN_RR},
+                                      {"RR Max", STND_MAX_RR}};
+    if (test.testType == kProtocolBreathing) {
+        for (const Named& n : kBreathing)
+            if (name == n.name) return test.breathing[n.index];
+        return 0.0f;
+    }
+    if (test.testType == kProtocolOrthostatic) {
+        for (const Named& n : kStanding)
+            if (name == n.name) return test.standing[n.index];
+        return 0.0f;
+    }
+    return GetTrendValue(test.hrv, name);
 }
 
 double TrendLabelValue(double lowest, double highest, int k) { return lowest + k * 0.2 * (highest - lowest); }

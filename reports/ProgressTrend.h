@@ -8,6 +8,7 @@
 #define TAVIMO_REPORTS_PROGRESSTREND_H
 
 #include "HrvResults.h"
+#include "TestSummary.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +16,13 @@
 /// The value of a named trend series ("HRT", "SDNN", "RMS-SD", "Total Power",
 /// "VLF", "LF", "HF", "LF/HF Ratio"; ln for the powers and LF/HF); 0 for any other.
 float GetTrendValue(const HrvResults& results, const std::string& name);
+/// The value of a named series of a summary of its own kind: the resting
+/// names above; for a breathing test "HR Min", "HR Max", "SD of HR", "Max
+/// Variance of HR", "HR max / HR min", "RR Min", "RR Max", "SD of RR", "Max
+/// Variance of RR", "E/I Ratio"; for an orthostatic test "HR Min", "HR Max",
+/// "Time HR Max", "Time HR - 75%", "30 : 15 Ratio", "RR Min", "RR Max" (the
+/// trend screen's measures). 0 for any other name.
+float GetTrendValue(const TestSummary& test, const std::string& name);
 
 /// The value of label k (0..5).
 double TrendLabelValue(double lowest, double highest, int k);

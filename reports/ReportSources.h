@@ -69,6 +69,7 @@ struct ProgressReportSource {
     ClientRecord client;
     std::string clientName;
     std::vector<TestSummary> tests;
+    int testKind = 0;  ///< the Protocol of the trend screen's list
 };
 
 #endif

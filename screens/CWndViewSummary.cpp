@@ -412,7 +412,7 @@ void CWndViewSummary::Previous() {
 void CWndViewSummary::PrintSummary() {
     if (!m_report) return;
     CHrvApp& app = TheApp();
-    (void)PrintTrendSummary(ProgressSourceOf(app, m_tests), *m_report, PrintHostOf(app, m_chooser));
+    (void)PrintTrendSummary(ProgressSourceOf(app, m_tests, m_loadedKind), *m_report, PrintHostOf(app, m_chooser));
 }
 
 void CWndViewSummary::OnLButtonDblClkTab(uint32_t, int x, int y) {

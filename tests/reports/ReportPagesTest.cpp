@@ -14,6 +14,7 @@
 
 #include <QColor>
 
+#include <limits>
 #include <regex>
 
 namespace {
@@ -40,7 +41,9 @@ std::vector<std::string> WordsOverNumbers(const std::string& pdf) {
     for (const Word& a : words) {
         if (std::regex_match(a.text, number)) continue;
         for (const Word& n : words)
-            if (std::regex_match(n.text, number) && a.x0 < n.x1 && n.x0 < a.x1 && a.y0 < n.y1 && n.y0 < a.y1)
+            // More than the half point that fonts' boxes may share.
+            if (std::regex_match(n.text, number) && a.x0 < n.x1 - 0.5 && n.x0 < a.x1 - 0.5 && a.y0 < n.y1 - 0.5 &&
+                n.y0 < a.y1 - 0.5)
                 overlaps.push_back(a.text + " / " + n.text);
     }
     return overlaps;
@@ -256,6 +259,7 @@ TEST_F(ProgressPage, TwentyOneStoredTests) {
     EXPECT_TRUE(Has(text, "01-05-2026 - 01-25-2026")) << text;
     const std::string rows = Squeezed(PdfText(pdf, true));
     EXPECT_TRUE(Has(rows, "0 5 10 15 20 25 30 35 40 45 50")) << rows;
+    EXPECT_EQ(WordsOverNumbers(pdf), std::vector<std::string>{});
     (void)Render(pdf, 100);
 }
 
@@ -275,6 +279,32 @@ TEST_F(ProgressPage, OnlyTheFirstFiftyOfMoreTestsArePlotted) {
     const std::string pdf = PrintProgress("report-progress-51.pdf", trend, report);
     EXPECT_EQ(report.PointsDrawn(), 50 * 8 - 1);
     EXPECT_TRUE(Has(PdfText(pdf), "01-01-2025 - 02-20-2025"));
+}
+
+TEST_F(ProgressPage, OrthostaticTrendWidensItsTimeChartToTheValues) {
+    ProgressReportSource trend = Trend();
+    trend.testKind = PROTOCOL_ORTHOSTATIC;
+    for (int k = 0; k < 4; ++k) {
+        TestSummary t;
+        t.testType = PROTOCOL_ORTHOSTATIC;
+        t.standing[STND_MIN_HR] = 60, t.standing[STND_MAX_HR] = 95;
+        t.standing[STND_TIME_TO_MAX_HR] = 100 + 3 * k, t.standing[STND_RECOVERY_TIME] = 108;  // beyond 30 s
+        t.standing[STND_RATIO_30_15_HR] = 1.2f;
+        t.standing[STND_MIN_RR] = 630, t.standing[STND_MAX_RR] = 1000;
+        t.date = OleDateTime(2026, 2, 1 + k, 8, 0, 0);
+        trend.tests.push_back(t);
+    }
+    trend.tests[2].damaged = true;  // a damaged pair has no points
+    for (int i = 0; i < StandingResults::kCount; ++i) trend.tests[2].standing[i] = std::numeric_limits<float>::quiet_NaN();
+    CWndPrintSummaty report;
+    const std::string pdf = PrintProgress("report-progress-orthostatic.pdf", trend, report);
+    EXPECT_EQ(report.PointsDrawn(), 3 * 7);
+    const std::string drawn = Squeezed(std::regex_replace(testenv::RunCommand("pdftotext -raw '" + pdf + "' -"),
+                                                          std::regex("\n"), " "));
+    EXPECT_TRUE(Has(drawn, "Orthostatic Test Progress Report")) << drawn;
+    EXPECT_TRUE(Has(drawn, "0 25 50 75 100 125 - Time HR Max - Time HR - 75%")) << drawn;
+    EXPECT_TRUE(Has(drawn, "40 60 80 100 120 140 - HR Min - HR Max")) << drawn;
+    EXPECT_EQ(WordsOverNumbers(pdf), std::vector<std::string>{});
 }
 
 TEST_F(ProgressPage, LfHfLabelsAndAnEmptyList) {

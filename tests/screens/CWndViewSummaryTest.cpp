@@ -240,6 +240,43 @@ TEST_F(TrendScreen, PrintWritesOnePage) {
     EXPECT_FALSE(testenv::RunCommand("pdftotext '" + pdf + "' -").empty());
 }
 
+TEST_F(TrendScreen, PrintOfABreathingOrOrthostaticTrendPrintsThatKindsMeasures) {
+    for (int day = 0; day < 3; ++day) {
+        Store(PROTOCOL_BREATHING, PART_BASELINE, day, 800);
+        Store(PROTOCOL_BREATHING, PART_TEST, day, 760 + 20 * day, 60);
+        Store(PROTOCOL_ORTHOSTATIC, PART_BASELINE, 10 + day, 900);
+        Store(PROTOCOL_ORTHOSTATIC, PART_TEST, 10 + day, 700);
+    }
+    Open();
+    struct Case {
+        int kind;
+        const char* title;
+        std::vector<const char*> series;
+    };
+    const Case cases[] = {
+        {PROTOCOL_BREATHING, "Metronomic Breathing Test Progress Report",
+         {"- HR Min", "- HR Max", "- SD of HR", "- E/I Ratio", "- RR Min"}},
+        {PROTOCOL_ORTHOSTATIC, "Orthostatic Test Progress Report",
+         {"- HR Min", "- Time HR Max", "- Time HR - 75%", "- 30 : 15 Ratio", "- RR Max"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ChooseKind(c.kind);
+        ASSERT_EQ(Screen().Tests().size(), 3u);
+        const std::string pdf = testenv::WorkDir() + "/trend-print-" + std::to_string(c.kind) + ".pdf";
+        PdfChooser chooser(pdf);
+        Screen().SetPrinterChooser(&chooser);
+        ClickButton(Screen().PrintButton());
+        Screen().SetPrinterChooser(nullptr);
+        const std::string text = testenv::RunCommand("pdftotext '" + pdf + "' -");
+        EXPECT_NE(text.find(c.title), std::string::npos) << text;
+        EXPECT_EQ(text.find("Resting HRV Test Progress Report"), std::string::npos);
+        for (const char* s : c.series) EXPECT_NE(text.find(s), std::string::npos) << s;
+        const char* dir = std::getenv("TAVIMO_UI_ARTIFACTS");
+        if (dir && *dir) testenv::RunCommand("cp '" + pdf + "' '" + dir + "/'");
+    }
+}
+
 TEST(TrendMarks, ValuesOutsideTheRangeSitOnAnEdge) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
