@@ -11,6 +11,12 @@
 
 namespace {
 
+/// The LF/HF chart's label; none without both powers.
+std::string Dominance(const HrvResults& r) {
+    if (!std::isfinite(r.lfPower) || !std::isfinite(r.hfPower)) return " ";
+    return r.lfPower > r.hfPower ? "LF Dominance" : "HF Dominance";
+}
+
 constexpr int kFar = 1 << 28;
 
 std::vector<float> Ln(std::initializer_list<float> values) {
@@ -89,7 +95,7 @@ void CWndPrintResult::DrawBody(DeviceContext& dc, const Rect& frame) {
     DrawBarChart(dc, {L + 6 * S / 9, top, x5, bottom}, {res.lfNormalised, res.hfNormalised}, {}, {}, 0, 100,
                  "HF norm", {"LF norm"}, {0x73DDC0, 0x9698EC}, true, plain);
     DrawBarChart(dc, {x5, top, R - W / 3, bottom}, Ln({res.lfHfRatio}), {norm(NORM_LF_HF)}, {high(NORM_LF_HF)}, -1,
-                 4, "LF/HF Ratio", {res.lfPower > res.hfPower ? "LF Dominance" : "HF Dominance"}, {0xC9A1B3}, false,
+                 4, "LF/HF Ratio", {Dominance(res)}, {0xC9A1B3}, false,
                  plain);
 
     DrawNoteField(dc, frame, "Test note: ");

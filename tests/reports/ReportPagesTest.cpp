@@ -100,6 +100,19 @@ TEST_F(RestingPage, RowsTitlesAndTheHeartRateBar) {
     EXPECT_GT(hits, 100);
 }
 
+TEST_F(RestingPage, APartThatCannotBeAnalysedPrintsDashesAndNoMarks) {
+    const int id = Store(BeatsAt(std::vector<int16_t>(15, 800), kRate), PROTOCOL_RESTING, PART_BASELINE,
+                         OleDateTime(2026, 11, 3, 9, 41, 0).m_dt, 300);
+    ASSERT_FALSE(source.AnalyseTestData(id, 0));
+    ResultScreenState screen = Screen(PROTOCOL_RESTING, id, 0);
+    screen.norms = KnownNorms();
+    const std::string rows = Squeezed(PdfText(PrintResting("report-resting-unanalysable.pdf", screen), true));
+    EXPECT_FALSE(std::regex_search(rows, std::regex(R"(\b(inf|nan)\b|0\.0\*|<!>)"))) << rows;
+    EXPECT_TRUE(Has(rows, "Mean HR bpm --- (59.5-95.5)")) << rows;
+    EXPECT_TRUE(Has(rows, "Total Power ms2/Hz --- --- (6.0-9.0)")) << rows;
+    EXPECT_FALSE(Has(rows, "Dominance")) << rows;  // no classification without powers
+}
+
 TEST_F(RestingPage, WithoutNormsBothTablesHaveFourColumns) {
     const int id = AnalysedRestingTest();
     const std::string pdf = PrintResting("report-resting-no-norms.pdf", Screen(PROTOCOL_RESTING, id, 0));
