@@ -159,6 +159,12 @@ TEST_F(TrendScreen, UprightDatesStayInsideTheirStripWithTheirFirstDigit) {
     EXPECT_GT(inkRows(strip.top, strip.bottom), 400);
     EXPECT_EQ(inkRows(chart.top, strip.top), 0);  // over the chart's bottom
     EXPECT_EQ(inkRows(strip.bottom, kSkinLayout[LAYOUT_BUTTON_BAR].bottom), 0);  // under the buttons
+
+    CNavComboBox* measure = Screen().ParameterCombo();  // "Mean RR": its top label reads 1500
+    measure->setCurrentIndex(1);
+    emit measure->activated(1);
+    h.Pump();
+    h.SaveShot("trend-mean-rr");
 }
 
 TEST_F(TrendScreen, DamagedRowIsSaidOnceAndHasNoMarker) {
