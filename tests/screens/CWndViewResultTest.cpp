@@ -252,6 +252,24 @@ TEST(ResultViews, BreathingShowsTheBreathingPartWhicheverIdNamesIt) {
     EXPECT_EQ(ei[0], ei[1]);
 }
 
+TEST(ResultViews, BreathingPartWithADamagedBlobSaysSoOnceAndShowsDashes) {
+    const OleDateTime base(2026, 6, 2, 9, 0, 0), test(2026, 6, 2, 9, 6, 0);
+    const auto ids = Prepare({{1, 0, base, Series(300, 850, 0.25, 30)}, {1, 1, test, Series(60, 800, 0.1, 120)}});
+    MainWindowHarness::PrepareDatabase([&](CHrvDatabase& db) {
+        db.Execute("UPDATE [TblData] SET [RR] = ? WHERE [DataID] = ?", {std::vector<uint8_t>{200, 0, 0, 0, 1, 2}, ids[1]});
+    });
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    h.Op().ExpectBox("Test data is damaged.");
+    OpenResult(h, PROTOCOL_BREATHING, ids[0], ids[1]);
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    auto* view = h.Dlg().ScreenAs<CWndViewResultBrth>(OBJ_RESULT_BRTH);
+    for (const auto& t : Texts(*view)) EXPECT_EQ(t, "---");
+    h.Dlg().PaintScreen();
+    h.Pump();
+    h.SaveShot("result-breathing-damaged");
+}
+
 TEST(ResultViews, StandingAnalysesBothPartsAndTheTabNeedsTheSecondPart) {
     const OleDateTime base(2026, 6, 3, 9, 0, 0), test(2026, 6, 3, 9, 6, 0);
     const auto ids = Prepare({{2, 0, base, Series(300, 900, 0.25, 30)}, {2, 1, test, Series(120, 700, 0.25, 20)}});
