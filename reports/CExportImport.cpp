@@ -5,10 +5,9 @@
 #include "CHrvZip.h"
 #include "CSendEmail.h"
 #include "DaoDatabase.h"
-#include "DaoException.h"
 #include "DocumentsFolder.h"
-#include "ExchangeDecoder.h"
-#include "LocaleDateText.h"
+#include "ExchangeImport.h"
+#include "FillText.h"
 #include "OperatorInterface.h"
 #include "Status.h"
 #include "TblClient.h"
@@ -16,14 +15,8 @@
 #include "VolumePacker.h"
 #include "WorkingFile.h"
 
-#include <algorithm>
-#include <climits>
-#include <deque>
-#include <future>
-#include <map>
-#include <memory>
-#include <thread>
-#include <cmath>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -36,38 +29,8 @@ const char* const kMailQuestion = "Would you like to send this file via E-mail ?
 const char* const kMailFailure = "Failure to send file via E-mail.";
 const char* const kBadFileName = "File Name is not correct.";
 const char* const kAttachmentName = "ORV KX data file";
-const char* const kFormatError = "Data format error.";
 const char* const kUnableToWrite = "Unable to write %s.";
 const char* const kReplaceQuestion = "%s already exists.\nDo you want to replace it?";
-const char* const kEx1Overwrite =
-    "You are about to add test data to '%s %s' record in the database. Such test data (%s) already exists in "
-    "it. Would you like to overwrite it?";
-const char* const kExpClientExists =
-    "You are about to add test data to  '%s %s' record in the database. Such patient record exists. Would you "
-    "like to add data to this record?";
-const char* const kExpClientMissing =
-    "You are about to add test data to '%s %s' record in the database. Such patient record doesn't exist. "
-    "Would you like to create such record, then add data to it?";
-const char* const kExpOverwrite =
-    "You are about to add test data to '%s %s' record in the database. Such test data already exists in it. "
-    "Would you like to overwrite it?";
-const char* const kImportDone = "Test data has been successfully added to the database.";
-
-/// Replaces each "%s" of fmt by the next value, in one pass (a value holding
-/// "%s" is not substituted again).
-std::string Fill(const std::string& fmt, std::initializer_list<std::string> values) {
-    std::string out;
-    auto next = values.begin();
-    for (size_t i = 0; i < fmt.size(); ++i) {
-        if (fmt[i] == '%' && i + 1 < fmt.size() && fmt[i + 1] == 's' && next != values.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += fmt[i];
-        }
-    }
-    return out;
-}
 
 bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -80,66 +43,6 @@ uint64_t StatvfsFreeBytes(const std::string& folder) {
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// The creation time in whole seconds (the stream carries no milliseconds).
-long long SecondsKey(const OleDateTime& d) {
-    if (d.GetStatus() != OleDateTime::valid) return LLONG_MIN;
-    return std::llround(OleDaysBetween(d, OleDateTime(0.0)) * 86400.0);
-}
-
-bool SameTest(const TestRecord& a, const TestRecord& b) {
-    return a.TestType == b.TestType && a.PartType == b.PartType && a.Time == b.Time &&
-           SecondsKey(a.DateCreate) == SecondsKey(b.DateCreate);
-}
-
-/// One transaction around an import (one commit instead of one per row),
-/// committed on every way out: the rows stored before a bad record stay.
-class CommitOnExit {
-public:
-    explicit CommitOnExit(DaoDatabase* db) : m_db(db) {
-        try {
-            m_db->BeginTrans();
-            m_began = true;
-        } catch (const DaoException& e) {
-            (void)LogFailure("import", Status::Failure(1, e.Description()));
-        }
-    }
-    ~CommitOnExit() {
-        if (!m_began) return;
-        try {
-            m_db->CommitTrans();
-        } catch (const DaoException& e) {
-            (void)LogFailure("import", Status::Failure(1, e.Description()));
-            m_db->Rollback();
-        }
-    }
-    CommitOnExit(const CommitOnExit&) = delete;
-    CommitOnExit& operator=(const CommitOnExit&) = delete;
-
-private:
-    DaoDatabase* m_db;
-    bool m_began = false;
-};
-
-/// A decoded test whose arrays are packed on another thread.
-struct PendingTest {
-    int32_t clientId = 0;
-    std::string question;
-    std::unique_ptr<ExchangeTest> test;
-    std::future<TblData::PackedArrays> arrays;
-};
-
-/// The test's arrays as the table stores them; the signal becomes floats.
-TblData::PackedArrays PackNow(const ExchangeTest& t) {
-    const std::vector<float> signal(t.signal.begin(), t.signal.end());
-    return TblData::PackArrays(&t.rr, &signal, &t.beats);
-}
-
-/// PackNow on a thread of its own (or at get() when none can be started); t
-/// must stay in place until then.
-std::future<TblData::PackedArrays> PackLater(const ExchangeTest* t) {
-    return std::async(std::launch::async | std::launch::deferred, [t] { return PackNow(*t); });
 }
 
 std::string CurrentDir() {
@@ -171,7 +74,25 @@ void CExportImport::SetFreeSpaceProbe(std::function<uint64_t(const std::string&)
 
 std::string CExportImport::PersonalDocumentsFolder() { return ::PersonalDocumentsFolder(); }
 
+void CExportImport::PublishVolumes() {
+    size_t named = 0;
+    for (const auto& v : m_unpublished) {
+        if (m_failed) break;
+        if (!AtomicFile::TakePermissions(v.temp, v.target) || std::rename(v.temp.c_str(), v.target.c_str()) != 0) {
+            (void)LogFailure("export", Status::Failure(errno, "cannot rename " + v.temp + " to " + v.target));
+            Fail(v.target);
+            break;
+        }
+        m_volumePaths.push_back(v.target);
+        ++named;
+    }
+    for (size_t i = named; i < m_unpublished.size(); ++i) ::unlink(m_unpublished[i].temp.c_str());
+    m_unpublished.clear();
+}
+
 void CExportImport::RemoveWorkingFiles() {
+    for (const auto& v : m_unpublished) ::unlink(v.temp.c_str());
+    m_unpublished.clear();
     m_stream.CloseFile();
     workingfile::Remove(kStreamFile);
     workingfile::Remove(kMeasureFile);
@@ -179,7 +100,7 @@ void CExportImport::RemoveWorkingFiles() {
 }
 
 void CExportImport::Fail(const std::string& path) {
-    if (!m_failed) Operator().MessageBox(Fill(kUnableToWrite, {path}), MsgButtons::Ok, MsgIcon::Error);
+    if (!m_failed) Operator().MessageBox(FillText(kUnableToWrite, {path}), MsgButtons::Ok, MsgIcon::Error);
     m_failed = true;
 }
 
@@ -275,6 +196,7 @@ void CExportImport::ExportClient(int32_t clientId, const std::vector<int32_t>& d
             Operator().DestroyProgress();
         }
         if (standalone && m_blockInVolume && !m_failed) (void)CloseVolume(false, true);
+        if (standalone) PublishVolumes();
     }
     if (standalone) {
         if (!m_failed && !m_volumePaths.empty()) SendByEmail({m_volumePaths.back()});
@@ -300,6 +222,7 @@ void CExportImport::ExportClients(const std::vector<int32_t>& clientIds) {
             ExportClient(clientId, ids, false);
         }
         if (m_blockInVolume && !m_failed) (void)CloseVolume(false, true);
+        PublishVolumes();
     }
     if (!m_failed && !m_volumePaths.empty()) SendVolumesByEmail(m_volumePaths);
     RemoveWorkingFiles();
@@ -327,7 +250,7 @@ bool CExportImport::CloseVolume(bool endClient, bool final) {
     }
     // Only the confirmed name passed the dialog's overwrite prompt.
     if (m_targetPath != m_confirmedPath && Exists(m_targetPath) &&
-        Operator().MessageBox(Fill(kReplaceQuestion, {m_targetPath}), MsgButtons::YesNo, MsgIcon::Warning) !=
+        Operator().MessageBox(FillText(kReplaceQuestion, {m_targetPath}), MsgButtons::YesNo, MsgIcon::Warning) !=
             MsgResult::Yes) {
         m_failed = true;
         return false;
@@ -338,9 +261,16 @@ bool CExportImport::CloseVolume(bool endClient, bool final) {
     const std::string folder = slash == std::string::npos ? "." : m_targetPath.substr(0, slash + 1);
     if (s.ok() && m_freeSpace(folder) < packed.size())
         Operator().MessageBox(kInsertDisk, MsgButtons::Ok, MsgIcon::Error);
+    // Written beside the target under a temporary name; the whole set gets its
+    // names only when every volume was written (PublishVolumes).
+    std::string temp;
     if (s.ok()) {
-        AtomicFile out(m_targetPath);
-        if (!out.Write(packed.data(), packed.size()) || !out.Commit())
+        temp = AtomicFile::IsWriteProtected(m_targetPath)
+                   ? std::string()
+                   : AtomicFile::MakeTempFile(AtomicFile::FolderOf(m_targetPath), FileNameOf(m_targetPath) + ".tmp");
+        if (!temp.empty()) m_unpublished.push_back({temp, m_targetPath});
+        AtomicFile out(temp);
+        if (temp.empty() || !out.Write(packed.data(), packed.size()) || !out.Commit())
             s = Status::Failure(1, "cannot write " + m_targetPath);
     }
     if (!s.ok()) {
@@ -349,7 +279,6 @@ bool CExportImport::CloseVolume(bool endClient, bool final) {
         return false;
     }
     m_stream.ResetByteCount();
-    m_volumePaths.push_back(m_targetPath);
     workingfile::Remove(kStreamFile);
     workingfile::Remove(kMeasureFile);
     m_clientWritten = false;
@@ -399,158 +328,6 @@ void CExportImport::Import() {
         (void)LogFailure("exchange", Status::Failure(1, "cannot return to " + m_savedDir));
 }
 
-bool CExportImport::Unpack(const std::string& path) {
-    Result<int> fd = workingfile::CreateFresh(kImportFile);
-    if (!fd) {
-        (void)LogFailure("import", fd.status());
-        return false;
-    }
-    ::close(*fd);
-    const int rc = CHrvZip::DecompressFile(path, kImportFile);
-    if (rc != 0) {
-        (void)LogFailure("import", Status::Failure(rc, "unpack " + path));
-        return false;
-    }
-    return true;
-}
+void CExportImport::ImportEx1(const std::string& path) { ExchangeImport(m_db).ImportEx1(path); }
 
-void CExportImport::FormatError() { Operator().MessageBox(kFormatError); }
-
-bool CExportImport::StoreTest(TblData& data, int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
-                              std::vector<TestRecord>& stored, bool ask, const std::string& question) {
-    rec.ClientID = clientId;
-    rec.QualityRR = 0.0f;
-    for (const auto& row : stored) {
-        if (!SameTest(row, rec)) continue;
-        if (ask && Operator().MessageBox(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
-            return false;
-        rec.DataID = row.DataID;
-        return data.UpdatePacked(rec, arrays);
-    }
-    rec.DataID = data.AddPacked(rec, arrays);
-    if (rec.DataID == 0) return false;
-    // Later records of the same file are compared with this one too.
-    stored.push_back(rec);
-    return true;
-}
-
-void CExportImport::ImportEx1(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (!Unpack(path) || !workingfile::ReadAll(kImportFile, CHrvZip::kMaxFileBytes, bytes).ok()) {
-        FormatError();
-        return;
-    }
-    workingfile::Remove(kImportFile);
-    ExchangeDecoder in(bytes.data(), bytes.size());
-    CommitOnExit commit(m_db);
-    TblClient clients(m_db);
-    TblData data(m_db);
-    // The stored tests of each client met, with the rows added from this file.
-    std::map<int32_t, std::vector<TestRecord>> stored;
-    // Tests read whose arrays are being packed on other threads; stored in file order.
-    std::deque<PendingTest> pending;
-    const size_t ahead = std::max(1u, std::thread::hardware_concurrency());
-    auto storeOldest = [&] {
-        PendingTest p = std::move(pending.front());
-        pending.pop_front();
-        const TblData::PackedArrays arrays = p.arrays.get();
-        (void)StoreTest(data, p.clientId, p.test->rec, arrays, stored[p.clientId], true, p.question);
-    };
-    enum class End { Done, FormatError, DatabaseError };
-    auto readVolume = [&]() -> End {
-        for (;;) {
-            ClientRecord client;
-            if (!in.ReadClient(client)) return End::FormatError;
-            ClientRecord found = client;
-            int32_t clientId = 0;
-            if (clients.FindDuplicate(found)) {
-                clientId = found.ClientID;
-                if (!stored.count(clientId)) data.ListByClient(clientId, stored[clientId]);
-            } else {
-                clientId = clients.Add(client);
-                if (clientId == 0) return End::DatabaseError;
-                stored[clientId];
-            }
-            uint32_t marker = EXPORT_MARK_NEXT_TEST;
-            while (marker == EXPORT_MARK_NEXT_TEST) {
-                auto test = std::make_unique<ExchangeTest>();
-                if (!in.ReadTest(*test)) return End::FormatError;
-                PendingTest p;
-                p.clientId = clientId;
-                p.question =
-                    Fill(kEx1Overwrite, {client.FirstName, client.LastName, LocaleDateText(test->rec.DateCreate)});
-                p.arrays = PackLater(test.get());
-                p.test = std::move(test);
-                pending.push_back(std::move(p));
-                if (pending.size() > ahead) storeOldest();
-                if (!in.ReadMarker(marker)) return End::Done;  // the end of the file ends the import
-                // Older writers put 3 before the end of a volume: after a 3, a 2 or 1
-                // ends the block (a test record never starts with either).
-                uint32_t next = 0;
-                if (marker == EXPORT_MARK_NEXT_TEST && in.PeekU32(next) &&
-                    (next == EXPORT_MARK_CLIENT_END || next == EXPORT_MARK_VOLUME_END))
-                    (void)in.ReadMarker(marker);
-            }
-            if (marker == EXPORT_MARK_VOLUME_END) return End::Done;
-            if (marker != EXPORT_MARK_CLIENT_END) return End::FormatError;
-            if (!in.ReadMarker(marker) || marker == EXPORT_MARK_VOLUME_END) return End::Done;
-            if (marker != EXPORT_MARK_NEXT_CLIENT) return End::FormatError;
-        }
-    };
-    const End end = readVolume();
-    // What was read before the end or the bad record is stored first.
-    while (!pending.empty()) storeOldest();
-    if (end == End::FormatError) FormatError();
-}
-
-void CExportImport::ImportExp(const std::string& path) {
-    if (!Unpack(path)) {
-        FormatError();
-        return;
-    }
-    CDataExport in;
-    in.SetFileName(kImportFile);
-    ClientRecord client;
-    if (!in.ReadClient(client, false)) {
-        FormatError();
-        return;
-    }
-    CommitOnExit commit(m_db);
-    TblClient clients(m_db);
-    TblData data(m_db);
-    ClientRecord found = client;
-    int32_t clientId = 0;
-    std::vector<TestRecord> stored;
-    // An empty alias names no client.
-    if (!client.Alias.empty() && clients.FindByAlias(found)) {
-        if (Operator().MessageBox(Fill(kExpClientExists, {client.FirstName, client.LastName}), MsgButtons::YesNo,
-                                  MsgIcon::Question) != MsgResult::Yes)
-            return;
-        clientId = found.ClientID;
-        data.ListByClient(clientId, stored);
-    } else {
-        if (Operator().MessageBox(Fill(kExpClientMissing, {client.FirstName, client.LastName}),
-                                  MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
-            return;
-        clientId = clients.Add(client);
-        if (clientId == 0) return;
-    }
-    const std::string question = Fill(kExpOverwrite, {client.FirstName, client.LastName});
-    ExchangeTest first;
-    if (!in.ReadTest(first, true)) {
-        FormatError();
-        return;
-    }
-    const int32_t firstType = first.rec.TestType;
-    const bool firstStored = StoreTest(data, clientId, first.rec, PackNow(first), stored, true, question);
-    bool secondStored = false;
-    if (firstType == 1 || firstType == 2) {
-        ExchangeTest second;
-        if (!in.ReadTest(second, true)) {
-            FormatError();
-            return;
-        }
-        secondStored = StoreTest(data, clientId, second.rec, PackNow(second), stored, !firstStored, question);
-    }
-    if (firstStored || secondStored) Operator().MessageBox(kImportDone);
-}
+void CExportImport::ImportExp(const std::string& path) { ExchangeImport(m_db).ImportExp(path); }

@@ -21,7 +21,8 @@
 // the client's record then starts the next volume again. A write or pack that
 // fails is reported ("Unable to write %s.") and ends the export without the
 // mail offer; an existing volume other than the confirmed name is replaced
-// only after the question.
+// only after the question. The volumes are written under temporary names and
+// renamed when the last one is written: a failure or a No leaves none of them.
 //
 // Import: ".ex1" (exact lower case) finds the client by names, sex and
 // birthday or adds it; ".exp" finds it by alias and asks. A test already
@@ -105,14 +106,10 @@ private:
     bool WriteClientRecord(const ClientRecord& client);
     /// Reports "Unable to write %s." once and stops the export.
     void Fail(const std::string& path);
+    /// Gives the volumes written their names, all of them or, after a failure
+    /// or a declined question, none (their temporary files are removed).
+    void PublishVolumes();
     void RemoveWorkingFiles();
-    /// Unpacks an import file into "tmp.$$$"; false when it is no container.
-    bool Unpack(const std::string& path);
-    /// Adds the test to the client, or overwrites the stored one it repeats
-    /// (after the question when ask). True when a row was written.
-    bool StoreTest(TblData& data, int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
-                   std::vector<TestRecord>& stored, bool ask, const std::string& question);
-    void FormatError();
 
     DaoDatabase* m_db;
     StreamPacker m_packer;  // packs the volume while it is written
@@ -121,7 +118,11 @@ private:
     std::string m_targetPath;
     std::string m_confirmedPath;
     std::string m_basePath;
-    std::vector<std::string> m_volumePaths;
+    std::vector<std::string> m_volumePaths;  // published
+    struct Unpublished {
+        std::string temp, target;
+    };
+    std::vector<Unpublished> m_unpublished;  // written, not yet named
     int m_volumeNumber = 1;
     bool m_clientWritten = false;  // this client's record is in the current volume
     bool m_blockInVolume = false;  // the current volume holds a client block

@@ -2,7 +2,10 @@
 list(APPEND REPORTS_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Windows1252.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeEncoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExchangeItems.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExchangeDecoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExchangeFileReader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExchangeImport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkingFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VolumePacker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StreamPacker.cpp

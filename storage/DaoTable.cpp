@@ -2,12 +2,14 @@
 #include "DaoTable.h"
 
 #include "CHrvZip.h"
+#include "DaoErrorCapture.h"
 #include "DaoException.h"
 #include "DaoRecordset.h"
 #include "OperatorInterface.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -23,6 +25,10 @@ void DaoTable::ResetSchemaCheck() { g_schemaCheckPending = true; }
 
 void DaoTable::ShowError(const DaoException& e, const std::string& suffix) const {
     (void)LogFailure(m_tableName, e.ToStatus());  // the box below is the operator's report
+    if (DaoErrorCapture* capture = DaoErrorCapture::Current()) {
+        capture->Keep(e);
+        return;
+    }
     Operator().MessageBox(e.Description() + suffix, MsgButtons::Ok, MsgIcon::Error);
 }
 
@@ -162,6 +168,39 @@ bool DaoTable::CompressBlob(const std::vector<uint8_t>& in, std::vector<uint8_t>
     blob.reserve(4 + packed.size());
     for (int i = 0; i < 4; ++i) blob.push_back(static_cast<uint8_t>(n >> (8 * i)));
     blob.insert(blob.end(), packed.begin(), packed.end());
+    out.swap(blob);
+    return true;
+}
+
+bool DaoTable::CompressSamplesAsFloats(const std::vector<int16_t>& in, std::vector<uint8_t>& out) {
+    const uint64_t rawBytes = uint64_t(in.size()) * sizeof(float);
+    if (rawBytes > kMaxBlobBytes) return false;
+    z_stream zs{};
+    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+    std::vector<uint8_t> blob(4);
+    for (int i = 0; i < 4; ++i) blob[i] = static_cast<uint8_t>(rawBytes >> (8 * i));
+    constexpr size_t kPiece = 16384;
+    float piece[kPiece];
+    uint8_t chunk[65536];
+    size_t done = 0;
+    int rc = Z_OK;
+    do {
+        const size_t n = std::min(kPiece, in.size() - done);
+        for (size_t i = 0; i < n; ++i) piece[i] = float(in[done + i]);
+        done += n;
+        const int flush = done == in.size() ? Z_FINISH : Z_NO_FLUSH;
+        zs.next_in = reinterpret_cast<Bytef*>(piece);
+        zs.avail_in = static_cast<uInt>(n * sizeof(float));
+        do {
+            zs.next_out = chunk;
+            zs.avail_out = sizeof chunk;
+            rc = deflate(&zs, flush);
+            if (rc == Z_BUF_ERROR) rc = Z_OK;  // nothing left to do for this piece
+            blob.insert(blob.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+        } while (rc == Z_OK && zs.avail_out == 0);
+    } while (rc == Z_OK && done < in.size());
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END) return false;
     out.swap(blob);
     return true;
 }

@@ -16,8 +16,8 @@
 //   offset 4  rest     one zlib stream (RFC 1950) of the uncompressed bytes
 //
 // Database errors are caught in each operation and shown to the operator in a
-// message box (the engine's description, its detail in Debug.log); the
-// operation then returns false or 0.
+// message box (the engine's description, its detail in Debug.log), or kept
+// by a DaoErrorCapture of the thread; the operation then returns false or 0.
 #ifndef TAVIMO_STORAGE_DAOTABLE_H
 #define TAVIMO_STORAGE_DAOTABLE_H
 
@@ -70,6 +70,10 @@ public:
     /// Packs in into the blob form (always possible: the stream may be larger
     /// than in); false, out unchanged, only when zlib fails.
     static bool CompressBlob(const std::vector<uint8_t>& in, std::vector<uint8_t>& out);
+    /// CompressBlob of the samples as 32-bit floats, converted and packed piece
+    /// by piece (no float copy of the whole array); false when the floats would
+    /// exceed kMaxBlobBytes or zlib fails.
+    static bool CompressSamplesAsFloats(const std::vector<int16_t>& in, std::vector<uint8_t>& out);
     /// Removes the 4-byte length from in, then inflates the rest into out.
     /// False (out unchanged) for an input under 4 bytes, a declared length over
     /// kMaxBlobBytes, or a stream that does not hold exactly that many bytes.

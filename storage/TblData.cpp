@@ -289,6 +289,14 @@ TblData::PackedArrays TblData::PackArrays(const std::vector<int16_t>* rr, const 
     return out;
 }
 
+TblData::PackedArrays TblData::PackSampleArrays(const std::vector<int16_t>* rr, const std::vector<int16_t>* samples,
+                                                const std::vector<int32_t>* beats) {
+    PackedArrays out = PackArrays(rr, nullptr, beats);
+    std::vector<uint8_t> packed;
+    if (samples && !samples->empty() && CompressSamplesAsFloats(*samples, packed)) out.signal = std::move(packed);
+    return out;
+}
+
 void TblData::BuildValues(const TestRecord& rec, const PackedArrays& arrays, bool insert,
                           std::vector<DaoValue>& values, std::vector<uint16_t>& mask) const {
     values.assign(m_fields.size(), DaoValue());

@@ -52,6 +52,10 @@ public:
     };
     static PackedArrays PackArrays(const std::vector<int16_t>* rr, const std::vector<float>* signal,
                                    const std::vector<int32_t>* beats);
+    /// PackArrays with the signal as 16-bit samples (stored as floats, packed
+    /// without a float copy of the whole signal).
+    static PackedArrays PackSampleArrays(const std::vector<int16_t>* rr, const std::vector<int16_t>* samples,
+                                         const std::vector<int32_t>* beats);
     /// Add and Update with the arrays packed beforehand.
     int32_t AddPacked(const TestRecord& rec, const PackedArrays& arrays);
     bool UpdatePacked(const TestRecord& rec, const PackedArrays& arrays);

@@ -15,6 +15,8 @@
 
 #include "CHrvDatabase.h"
 #include "CHrvZip.h"
+#include "DaoRecordset.h"
+#include "DaoTable.h"
 #include "ExchangeDecoder.h"
 #include "ExchangeEncoder.h"
 #include "LocaleDateText.h"
@@ -25,7 +27,12 @@
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <functional>
+
+#include <filesystem>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +177,48 @@ ClientRecord StreamClient(const std::string& alias, const std::string& first, co
     return c;
 }
 
+/// A container of head, then zeroBytes zero bytes, then tail, packed piece by
+/// piece (a large stream costs no memory to make).
+void WriteZeroPaddedContainer(const std::string& path, const std::vector<uint8_t>& head, uint64_t zeroBytes,
+                              const std::vector<uint8_t>& tail) {
+    uint64_t total = head.size() + zeroBytes + tail.size();
+    std::string file(CHrvZip::kMagic, CHrvZip::kMagic + 7);
+    file += '\0';
+    for (int i = 0; i < 4; ++i) file += char(uint8_t(total >> (8 * i)));
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, Z_BEST_SPEED), Z_OK);
+    const std::vector<uint8_t> zeros(1 << 20, 0);
+    std::vector<uint8_t> out(1 << 16);
+    auto feed = [&](const uint8_t* data, size_t n, int flush) {
+        zs.next_in = const_cast<uint8_t*>(data);
+        zs.avail_in = static_cast<uInt>(n);
+        do {
+            zs.next_out = out.data();
+            zs.avail_out = static_cast<uInt>(out.size());
+            deflate(&zs, flush);
+            file.append(out.begin(), out.end() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    };
+    feed(head.data(), head.size(), Z_NO_FLUSH);
+    for (uint64_t left = zeroBytes; left > 0;) {
+        const size_t n = size_t(std::min<uint64_t>(left, zeros.size()));
+        feed(zeros.data(), n, Z_NO_FLUSH);
+        left -= n;
+    }
+    feed(tail.data(), tail.size(), Z_FINISH);
+    deflateEnd(&zs);
+    ASSERT_TRUE(testenv::WriteFile(path, file));
+}
+
+/// The test record's header with its four counts replaced (S, R, B, L).
+void SetCounts(std::vector<uint8_t>& s, size_t testStart, std::initializer_list<uint32_t> counts) {
+    size_t at = testStart + 36;
+    for (uint32_t c : counts) {
+        for (int i = 0; i < 4; ++i) s[at + i] = uint8_t(c >> (8 * i));
+        at += 4;
+    }
+}
+
 /// A client unknown to the fixture's database, its first test and marker 3.
 void BeginNewClientBlock(ExchangeEncoder& e, const ExchangeTest& t) {
     e.Client(StreamClient("n1", "Nia", "Park"));
@@ -301,17 +350,21 @@ TEST_F(Volumes, PackedSizeBelowTheLimitKeepsTheVolumeOpen) {
 
 TEST_F(Volumes, ExistingLaterVolumeIsAskedAbout) {
     for (int m : {1, 2}) AddTest(ann, m);
+    ASSERT_TRUE(testenv::WriteFile(Out("v.ex1"), "old first"));
     ASSERT_TRUE(testenv::WriteFile(Out("v1.ex1"), "old"));
     const std::string question = Out("v1.ex1") + " already exists.\nDo you want to replace it?";
 
+    // No: nothing of the new export is left, the old set stays whole.
     op.ExpectBox(kFloppyQuestion, MsgResult::Yes);
     op.QueueFile(Out("v.ex1"));
     op.ExpectBox(question, MsgResult::No);  // stops: no mail offer
     CExportImport no(&db);
     no.SetSplitLimits(0, 0);
     no.ExportClients({ann});
-    EXPECT_EQ(no.VolumePaths(), std::vector<std::string>{Out("v.ex1")});
+    EXPECT_TRUE(no.VolumePaths().empty());
+    EXPECT_EQ(testenv::ReadFile(Out("v.ex1")), "old first");
     EXPECT_EQ(testenv::ReadFile(Out("v1.ex1")), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/out"), {}), 2) << "files left in out/";
 
     op.ExpectBox(kFloppyQuestion, MsgResult::Yes);
     op.QueueFile(Out("v.ex1"));
@@ -320,6 +373,7 @@ TEST_F(Volumes, ExistingLaterVolumeIsAskedAbout) {
     CExportImport yes(&db);
     yes.SetSplitLimits(0, 0);
     yes.ExportClients({ann});
+    EXPECT_EQ(Tokens(Out("v.ex1")), V({"C", "T", "2", "1"}));
     EXPECT_EQ(Tokens(Out("v1.ex1")), V({"C", "T", "2", "1"}));
 }
 
@@ -430,8 +484,11 @@ TEST_F(Import, DamagedFilesShowTheFormatErrorAndKeepEarlierRows) {
     ASSERT_EQ(CHrvZip::Pack(zeros.data(), zeros.size(), packed), 0);
     ASSERT_TRUE(testenv::WriteFile(Out("bomb.ex1"), bomb + std::string(packed.begin(), packed.end())));
 
-    for (const char* f : {"cut.ex1", "junk.ex1", "bomb.ex1"}) {
-        op.ExpectBox("Data format error.");
+    const std::string rest = "Data format error.\nNot imported: ";
+    op.ExpectBox(rest + "a test of 'Nia Park' and all that follows it.");  // its header is cut
+    ImportFile(Out("cut.ex1"));
+    for (const char* f : {"junk.ex1", "bomb.ex1"}) {
+        op.ExpectBox(rest + "the whole file.");
         ImportFile(Out(f));
     }
     ClientRecord nia = StreamClient("", "Nia", "Park");
@@ -508,4 +565,142 @@ TEST_F(Import, ExpFindsByAliasAndAsks) {
     std::vector<ClientRecord> clients;
     TblClient(&db).ListAll(clients);
     EXPECT_EQ(clients.size(), 3u);
+}
+
+TEST_F(Import, DamagedFirstTestAddsNoClient) {
+    // The client record decodes, its first test does not: no client is added,
+    // and the box says that nothing was imported. Nia is unknown to the database.
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&, size_t testStart)> damage;
+    } cases[] = {
+        {"arrays cut short", [](auto& s, size_t) { s.resize(s.size() - 3); }},
+        {"512 MiB declared, not there", [](auto& s, size_t t) { SetCounts(s, t, {0x10000000u, 2, 2, 0}); }},
+        {"header cut", [](auto& s, size_t t) { s.resize(t + 20); }},
+        {"sample rate 0", [](auto& s, size_t t) { s[t + 16] = 0; }},
+        {"beat position INT32_MIN", [](auto& s, size_t) {  // the last item: no note
+             for (int i = 1; i <= 4; ++i) s[s.size() - i] = i == 1 ? 0x80 : 0;
+         }},
+    };
+    const ExchangeTest t = StreamTest(5);
+    for (const char* kind : {"ex1", "exp"}) {
+        for (const auto& c : cases) {
+            std::vector<uint8_t> s;
+            ExchangeEncoder e(s);
+            e.Client(StreamClient(kind[2] == 'p' ? "n1" : "", "", ""));
+            const size_t testStart = s.size();
+            e.Test(t.rec, t.rr, t.signal, t.beats);
+            c.damage(s, testStart);
+            const std::string path = Out(std::string("bad.") + kind);
+            WriteContainer(path, s);
+            op.ExpectBox("Data format error.\nNot imported: the whole file.");
+            ImportFile(path);
+            std::vector<ClientRecord> clients;
+            TblClient(&db).ListAll(clients);
+            EXPECT_EQ(clients.size(), 2u) << kind << ": " << c.what;
+            EXPECT_EQ(op.PendingBoxes(), 0u) << kind << ": " << c.what;
+        }
+    }
+}
+
+TEST_F(Import, TruncatedFileSaysWhatWasNotImported) {
+    const ExchangeTest t5 = StreamTest(5), t6 = StreamTest(6);
+    const std::string after6 = "all that follows the test of 'Nia Park' (" + LocaleDateText(t6.rec.DateCreate) + ")";
+    struct Case {
+        const char* what;
+        std::vector<ExportMarker> ending;  // after the second test
+    } cases[] = {
+        {"ends after a test", {}},
+        {"ends after the client's end", {EXPORT_MARK_CLIENT_END}},
+        {"unknown marker", {EXPORT_MARK_CLIENT_END, ExportMarker(9)}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> s;
+        ExchangeEncoder e(s);
+        BeginNewClientBlock(e, t5);
+        e.Test(t6.rec, t6.rr, t6.signal, t6.beats);
+        for (ExportMarker m : c.ending) e.Marker(m);
+        WriteContainer(Out("short.ex1"), s);
+        op.ExpectBox("Data format error.\nNot imported: " + after6 + ".");
+        ImportFile(Out("short.ex1"));
+        ClientRecord nia = StreamClient("", "Nia", "Park");
+        ASSERT_TRUE(TblClient(&db).FindDuplicate(nia)) << c.what;
+        EXPECT_EQ(Rows(nia.ClientID).size(), 2u) << c.what;
+        EXPECT_EQ(op.PendingBoxes(), 0u) << c.what;
+        db.Execute("DELETE FROM [TblClient] WHERE [ClientID] = ?", {nia.ClientID});
+    }
+
+    // A volume cut inside its packed stream keeps the tests before the cut.
+    for (int m : {1, 2, 3}) AddTest(ann, m, 20000);
+    ExportAnn(Out("cut.ex1"));
+    const std::string whole = testenv::ReadFile(Out("cut.ex1"));
+    ASSERT_TRUE(testenv::WriteFile(Out("cut.ex1"), whole.substr(0, whole.size() * 2 / 3)));
+    db.Execute("DELETE FROM [TblData]");
+    op.AllowBox("Data format error.\nNot imported: ");
+    ImportFile(Out("cut.ex1"));
+    EXPECT_EQ(op.boxes.back().text.rfind("Data format error.\nNot imported: ", 0), 0u);
+    EXPECT_GE(Rows(ann).size(), 1u);
+    EXPECT_LT(Rows(ann).size(), 3u);
+}
+
+TEST_F(Import, SignalLargerThanARowHoldsIsNotStored) {
+    // 64 Mi + 1 samples of zeros pack into about 130 KB; as floats they are
+    // more than a column holds, so the test cannot be stored whole.
+    const uint32_t samples = (256u << 20) / 4 + 1;
+    ExchangeTest t = StreamTest(5);
+    t.signal.clear();
+    std::vector<uint8_t> head;
+    ExchangeEncoder e(head);
+    e.Client(StreamClient("", "Nia", "Park"));
+    const size_t testStart = head.size();
+    e.Test(t.rec, {}, {}, {});
+    SetCounts(head, testStart, {samples, 0, 0, 0});
+    std::vector<uint8_t> tail;
+    ExchangeEncoder(tail).Marker(EXPORT_MARK_CLIENT_END);
+    ExchangeEncoder(tail).Marker(EXPORT_MARK_VOLUME_END);
+    WriteZeroPaddedContainer(Out("huge.ex1"), head, uint64_t(samples) * 2, tail);
+    op.ExpectBox("Data format error.\nNot imported: the whole file.");
+    ImportFile(Out("huge.ex1"));
+    std::vector<TestRecord> rows;
+    TblData(&db).ListAll(rows);
+    EXPECT_TRUE(rows.empty());
+    std::vector<ClientRecord> clients;
+    TblClient(&db).ListAll(clients);
+    EXPECT_EQ(clients.size(), 2u);
+}
+
+TEST_F(Import, FullDiskStopsAtTheFirstWriteRollsBackAndSaysSo) {
+    // The database on a small tmpfs: the import fills it.
+    const std::string full = dir + "/full";
+    ::mkdir(full.c_str(), 0755);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=384k") != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{full};
+    for (int m = 0; m < 64; ++m) AddTest(ann, m, 20000);  // more than the page cache holds
+    ExportAnn(Out("big.ex1"));
+    {
+        CHrvDatabase small;
+        small.SetName(full + "/tavmo.mdb");
+        DaoTable::ResetSchemaCheck();  // the tables are made in this file too
+        ASSERT_TRUE(small.OpenOrCreate());
+        ClientRecord zed = StreamClient("z1", "Zed", "Kay");
+        ASSERT_NE(TblClient(&small).Add(zed), 0);
+        op.ExpectBox("Unable to write " + full + "/tavmo.mdb.");
+        CExportImport(&small).ImportEx1(Out("big.ex1"));
+        EXPECT_EQ(op.boxes.size(), 3u) << "one box for the import";  // floppy question, mail question, this
+        std::vector<TestRecord> rows;
+        TblData(&small).ListAll(rows);
+        EXPECT_TRUE(rows.empty());
+        std::vector<ClientRecord> clients;
+        TblClient(&small).ListAll(clients);
+        ASSERT_EQ(clients.size(), 1u);
+        EXPECT_EQ(clients[0].FirstName, "Zed");
+        DaoRecordset check(small);
+        check.Open("PRAGMA integrity_check");
+        EXPECT_EQ(check.GetText("integrity_check"), "ok");
+        small.CloseIfOpen();
+    }
 }
