@@ -2,3 +2,11 @@
 tavimo_add_bench(exchange_bench
     SOURCES ExchangeBench.cpp
     LIBS reports_core)
+# Hostile exchange files imported in a child process; its peak memory is measured.
+add_executable(exchange_import_probe ExchangeImportProbe.cpp)
+target_link_libraries(exchange_import_probe PRIVATE reports_core)
+tavimo_add_bench(exchange_hostile_bench
+    SOURCES ExchangeHostileBench.cpp
+    LIBS reports_core)
+target_compile_definitions(exchange_hostile_bench PRIVATE TAVIMO_IMPORT_PROBE="$<TARGET_FILE:exchange_import_probe>")
+add_dependencies(exchange_hostile_bench exchange_import_probe)
