@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -85,6 +88,24 @@ TEST(Blob, DataThatDoNotShrinkAreStillPackedAndReadBack) {
         Bytes back;
         ASSERT_TRUE(DaoTable::UncompressBlob(packed, back)) << n;
         EXPECT_EQ(back, data) << n;
+    }
+}
+
+TEST(Blob, SamplesPackedAsFloatsPieceByPieceReadBackAsTheFloats) {
+    // Lengths around the converter's piece of 16 Ki samples.
+    for (size_t n : {0u, 1u, 16383u, 16384u, 16385u, 50000u}) {
+        std::vector<int16_t> samples(n);
+        uint32_t x = 99;
+        for (auto& v : samples) v = int16_t((x = x * 1103515245u + 12345u) >> 16);
+        if (n) samples[0] = INT16_MIN, samples[n - 1] = INT16_MAX;
+        Bytes packed;
+        ASSERT_TRUE(DaoTable::CompressSamplesAsFloats(samples, packed)) << n;
+        Bytes back;
+        ASSERT_TRUE(DaoTable::UncompressBlob(packed, back)) << n;
+        ASSERT_EQ(back.size(), n * sizeof(float)) << n;
+        std::vector<float> floats(n);
+        std::memcpy(floats.data(), back.data(), back.size());
+        EXPECT_TRUE(std::equal(floats.begin(), floats.end(), samples.begin())) << n;
     }
 }
 
