@@ -4,10 +4,11 @@
 //
 // One object per command (made on the stack by the calling screen); it
 // remembers the working folder and sets it back when destroyed. Dialogue goes
-// through Operator(). The working files "nostrelhrv.dat" (the stream),
-// "chklng" (a packed volume being measured) and "tmp.$$$" (an unpacked import
-// file) live in the working folder, are private, and are removed when each
-// command ends, whatever its outcome. UI thread only.
+// through Operator(). The working files "nostrelhrv.dat" (the stream) and
+// "chklng" (a packed volume being measured) live in the working folder, are
+// private, and are removed when each command ends, whatever its outcome, as
+// is any stale "tmp.$$$" (imports read the file while it unpacks and write no
+// such file). UI thread only.
 //
 // Entry points for the screens:
 //   client screen, Send      ExportClients(selected ClientIDs)
@@ -24,11 +25,12 @@
 // only after the question. The volumes are written under temporary names and
 // renamed when the last one is written: a failure or a No leaves none of them.
 //
-// Import: ".ex1" (exact lower case) finds the client by names, sex and
-// birthday or adds it; ".exp" finds it by alias and asks. A test already
-// stored (same DateCreate to the second, TestType, PartType and Time) is
-// overwritten only after the question. A file that cannot be read shows
-// "Data format error."; the rows stored before the bad record stay.
+// Import (ExchangeImport.h): ".ex1" (exact lower case) finds the client by
+// names, sex and birthday or adds it; ".exp" finds it by alias and asks. A
+// test already stored (same DateCreate to the second, TestType, PartType and
+// Time) is overwritten only after the question. A damaged file keeps the rows
+// stored before the damage and says what was not imported; a database
+// failure rolls the whole import back.
 #ifndef TAVIMO_REPORTS_CEXPORTIMPORT_H
 #define TAVIMO_REPORTS_CEXPORTIMPORT_H
 

@@ -96,7 +96,8 @@ public:
     ImportBatch& operator=(const ImportBatch&) = delete;
 
     bool Failed() const { return m_errors.Failed(); }
-    /// Commits; after a failure, rolls back and shows "Unable to write %s.".
+    /// Commits; after a failure, rolls back and shows "Unable to write %s."
+    /// with the engine's description of the first error.
     /// True when committed.
     bool Close() {
         if (!m_errors.Failed()) {
@@ -112,7 +113,9 @@ public:
         m_db->Rollback();
         m_began = false;
         (void)LogFailure("import", Status::Failure(1, "rolled back: " + m_errors.Description()));
-        Operator().MessageBox(FillText(kUnableToWrite, {m_db->GetPath()}), MsgButtons::Ok, MsgIcon::Error);
+        // The engine's words give the cause ("database or disk is full").
+        Operator().MessageBox(FillText(kUnableToWrite, {m_db->GetPath()}) + "\n" + m_errors.Description(),
+                              MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
 
@@ -128,9 +131,9 @@ void ShowNotImported(const std::string& what) {
 
 }  // namespace
 
-bool ExchangeImport::StoreTest(int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
-                               std::vector<TestRecord>& stored, bool ask, const std::string& question) {
-    TblData data(m_db);
+bool ExchangeImport::StoreTest(TblData& data, int32_t clientId, TestRecord& rec,
+                               const TblData::PackedArrays& arrays, std::vector<TestRecord>& stored, bool ask,
+                               const std::string& question) {
     rec.ClientID = clientId;
     rec.QualityRR = 0.0f;
     for (const auto& row : stored) {
@@ -168,7 +171,7 @@ void ExchangeImport::ImportEx1(const std::string& path) {
         pending.pop_front();
         inFlight -= p.cost;
         const TblData::PackedArrays arrays = p.arrays.get();
-        if (!batch.Failed()) (void)StoreTest(p.clientId, p.test->rec, arrays, stored[p.clientId], true, p.question);
+        if (!batch.Failed()) (void)StoreTest(data, p.clientId, p.test->rec, arrays, stored[p.clientId], true, p.question);
     };
     // Found, or added now that its first test is whole; 0 after a database failure.
     auto clientFor = [&](const ClientRecord& client) -> int32_t {
@@ -275,9 +278,9 @@ void ExchangeImport::ImportExp(const std::string& path) {
     }
     const std::string question = FillText(kExpOverwrite, {client.FirstName, client.LastName});
     bool firstStored = false, secondStored = false;
-    if (!batch.Failed()) firstStored = StoreTest(clientId, first.rec, PackNow(first), stored, true, question);
+    if (!batch.Failed()) firstStored = StoreTest(data, clientId, first.rec, PackNow(first), stored, true, question);
     if (hasSecond && notImported.empty() && !batch.Failed())
-        secondStored = StoreTest(clientId, second.rec, PackNow(second), stored, !firstStored, question);
+        secondStored = StoreTest(data, clientId, second.rec, PackNow(second), stored, !firstStored, question);
     if (!batch.Close()) return;
     if (firstStored || secondStored) Operator().MessageBox(kImportDone);
     ShowNotImported(notImported);

@@ -10,7 +10,7 @@
 //     says in one box what was not imported ("Data format error." ...);
 //   - the first database failure (a full disk) ends the import at once, rolls
 //     everything back and shows one box, "Unable to write %s." with the
-//     database file.
+//     database file and the engine's words for the cause.
 // UI thread only.
 #ifndef TAVIMO_REPORTS_EXCHANGEIMPORT_H
 #define TAVIMO_REPORTS_EXCHANGEIMPORT_H
@@ -39,7 +39,7 @@ public:
 private:
     /// Adds the test to the client, or overwrites the stored one it repeats
     /// (after the question when ask). True when a row was written.
-    bool StoreTest(int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
+    bool StoreTest(TblData& data, int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
                    std::vector<TestRecord>& stored, bool ask, const std::string& question);
     DaoDatabase* m_db;
 };

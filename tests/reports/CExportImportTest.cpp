@@ -688,7 +688,7 @@ TEST_F(Import, FullDiskStopsAtTheFirstWriteRollsBackAndSaysSo) {
         ASSERT_TRUE(small.OpenOrCreate());
         ClientRecord zed = StreamClient("z1", "Zed", "Kay");
         ASSERT_NE(TblClient(&small).Add(zed), 0);
-        op.ExpectBox("Unable to write " + full + "/tavmo.mdb.");
+        op.ExpectBox("Unable to write " + full + "/tavmo.mdb.\ndatabase or disk is full");
         CExportImport(&small).ImportEx1(Out("big.ex1"));
         EXPECT_EQ(op.boxes.size(), 3u) << "one box for the import";  // floppy question, mail question, this
         std::vector<TestRecord> rows;

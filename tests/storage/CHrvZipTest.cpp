@@ -104,7 +104,7 @@ TEST(Blob, SamplesPackedAsFloatsPieceByPieceReadBackAsTheFloats) {
         ASSERT_TRUE(DaoTable::UncompressBlob(packed, back)) << n;
         ASSERT_EQ(back.size(), n * sizeof(float)) << n;
         std::vector<float> floats(n);
-        std::memcpy(floats.data(), back.data(), back.size());
+        if (n) std::memcpy(floats.data(), back.data(), back.size());
         EXPECT_TRUE(std::equal(floats.begin(), floats.end(), samples.begin())) << n;
     }
 }
