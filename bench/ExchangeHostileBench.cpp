@@ -8,6 +8,7 @@
 //   intervals4MiB     2 Mi zero R-R intervals (within a record's share: stored)
 //   note500MiB        a test whose note is 500 MiB of zeros
 //   legacy512MiB      an ".exp" whose test declares 256 Mi zero samples
+//   tinyTests100k     100,000 tests of one R-R interval each (~230 KB)
 // Counters: file_KB, peak_MB (the child's maximum resident set), rows (tests
 // stored). A peak of 64 MB or more is reported as an error.
 #include "CHrvDatabase.h"
@@ -148,6 +149,19 @@ std::vector<Piece> LongAlias() {
             {Markers({EXPORT_MARK_CLIENT_END, EXPORT_MARK_VOLUME_END}), 0}};
 }
 
+std::vector<Piece> TinyTests() {
+    std::vector<uint8_t> all = ClientBytes();
+    const std::vector<uint8_t> next = Markers({EXPORT_MARK_NEXT_TEST}), rr{0xBC, 0x02};  // 700 ms
+    for (int i = 0; i < 100000; ++i) {
+        if (i > 0) all.insert(all.end(), next.begin(), next.end());
+        std::vector<uint8_t> head = TestHeader(i % 3600, 0, 1, 0, 0);
+        head[0] = uint8_t(2000 + i / 3600), head[1] = uint8_t((2000 + i / 3600) >> 8);  // a year per 3,600
+        all.insert(all.end(), head.begin(), head.end());
+        all.insert(all.end(), rr.begin(), rr.end());
+    }
+    return {{Join(all, Markers({EXPORT_MARK_CLIENT_END, EXPORT_MARK_VOLUME_END})), 0}};
+}
+
 std::vector<Piece> Legacy() { return {{Join(ClientBytes(), TestHeader(0, k256Mi, 0, 0, 0)), uint64_t(k256Mi) * 2}}; }
 
 struct Measured {
@@ -215,6 +229,7 @@ void Register() {
         {"intervals4MiB", [] { return OneTest(0, 2u << 20, 0, 0, uint64_t(4) << 20); }, "ex1"},
         {"note500MiB", [] { return OneTest(0, 0, 0, 500u << 20, uint64_t(500) << 20); }, "ex1"},
         {"legacy512MiB", Legacy, "exp"},
+        {"tinyTests100k", TinyTests, "ex1"},
     };
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) { Hostile(s, c.make, c.ext); })

@@ -61,6 +61,7 @@ Status ExchangeFileReader::Open(const std::string& path) {
     const uint64_t fileBytes = uint64_t(std::max<off_t>(st.st_size, 0));
     m_limit = std::min({stored * 2, CHrvZip::kMaxFileBytes, fileBytes * kMaxInflateRatio});
     m_recordLimit = kRecordBaseBytes + 2 * fileBytes;
+    m_recordsLeft = fileBytes / kPackedBytesPerRecord + kRecordsBeyondSize;
     m_in.resize(kChunk);
     m_buf.resize(kChunk);
     return Status::Ok();
@@ -107,6 +108,13 @@ bool ExchangeFileReader::Read(uint8_t* dst, size_t n) {
         dst += take;
         n -= take;
     }
+    return true;
+}
+
+bool ExchangeFileReader::BeginRecord() {
+    m_recordUsed = 0;
+    if (m_recordsLeft == 0) return Fail("more records than a file of its size can hold");
+    --m_recordsLeft;
     return true;
 }
 
@@ -167,14 +175,12 @@ bool ExchangeFileReader::ReadDate(OleDateTime& date) {
 }
 
 bool ExchangeFileReader::ReadClient(ClientRecord& client) {
-    m_recordUsed = 0;
-    return exchangeitems::ReadClient(*this, client);
+    return BeginRecord() && exchangeitems::ReadClient(*this, client);
 }
 
 ExchangeFileReader::TestRead ExchangeFileReader::ReadTest(ExchangeTest& t) {
-    m_recordUsed = 0;
     uint8_t head[kExchangeTestHeaderBytes];
-    if (!Read(head, sizeof head)) return TestRead::Nothing;
+    if (!BeginRecord() || !Read(head, sizeof head)) return TestRead::Nothing;
     const exchangeitems::TestHeader h = exchangeitems::DecodeTestHeader(head);
     h.CopyTo(t.rec);
     if (!h.InRange()) return Fail("a test header out of range"), TestRead::HeaderOnly;

@@ -11,7 +11,10 @@
 //     more than kRecordBaseBytes plus twice the file's size, text counted
 //     three times (it grows when converted to UTF-8);
 //   - an array holds no more than a table column can (DaoTable::kMaxBlobBytes,
-//     the signal counted as the floats it is stored as).
+//     the signal counted as the floats it is stored as);
+//   - the file holds no more records (clients and tests) than one per
+//     kPackedBytesPerRecord bytes of its size, plus kRecordsBeyondSize (a real
+//     test packs into far more).
 // The first failed read leaves the reader failed; Problem() says why.
 #ifndef TAVIMO_REPORTS_EXCHANGEFILEREADER_H
 #define TAVIMO_REPORTS_EXCHANGEFILEREADER_H
@@ -32,6 +35,8 @@ public:
     static constexpr uint64_t kRecordBaseBytes = uint64_t(4) << 20;
     /// Deflate's largest expansion: one packed byte gives at most this many.
     static constexpr uint64_t kMaxInflateRatio = 1032;
+    static constexpr uint64_t kPackedBytesPerRecord = 16;
+    static constexpr uint64_t kRecordsBeyondSize = 1024;
 
     ExchangeFileReader();
     ~ExchangeFileReader();
@@ -68,6 +73,8 @@ private:
     bool Read(uint8_t* dst, size_t n);
     bool Fail(const std::string& why);
     uint64_t RemainingBound() const { return m_limit - m_consumed; }
+    /// Starts a record: its share, and one record less left; false when none is.
+    bool BeginRecord();
     /// Counts bytes against the current record's share; false when over it.
     bool Charge(uint64_t bytes);
 
@@ -79,6 +86,7 @@ private:
     uint64_t m_produced = 0;  // bytes inflated
     uint64_t m_limit = 0;
     uint64_t m_recordLimit = 0, m_recordUsed = 0;
+    uint64_t m_recordsLeft = 0;
     bool m_streamEnd = false;
     bool m_failed = false;
     std::string m_path;

@@ -19,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -46,9 +48,50 @@ long long SecondsKey(const OleDateTime& d) {
     return std::llround(OleDaysBetween(d, OleDateTime(0.0)) * 86400.0);
 }
 
-bool SameTest(const TestRecord& a, const TestRecord& b) {
-    return a.TestType == b.TestType && a.PartType == b.PartType && a.Time == b.Time &&
-           SecondsKey(a.DateCreate) == SecondsKey(b.DateCreate);
+/// The stored tests of one client by what makes two tests the same
+/// (DateCreate to the second, TestType, PartType, Time): the row of each.
+class StoredTests {
+public:
+    void Add(const TestRecord& r) { m_rows.emplace(KeyOf(r), r.DataID); }  // the first row of a key stays
+    void AddAll(const std::vector<TestRecord>& rows) {
+        for (const auto& r : rows) Add(r);
+    }
+    /// The row that holds a test the same as r; 0 when none.
+    int32_t Find(const TestRecord& r) const {
+        const auto it = m_rows.find(KeyOf(r));
+        return it == m_rows.end() ? 0 : it->second;
+    }
+
+private:
+    using Key = std::tuple<long long, int32_t, int32_t, int32_t>;
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            size_t h = std::hash<long long>()(std::get<0>(k));
+            for (int32_t v : {std::get<1>(k), std::get<2>(k), std::get<3>(k)}) h = h * 1000003u ^ std::hash<int32_t>()(v);
+            return h;
+        }
+    };
+    static Key KeyOf(const TestRecord& r) { return {SecondsKey(r.DateCreate), r.TestType, r.PartType, int32_t(r.Time)}; }
+    std::unordered_map<Key, int32_t, Hash> m_rows;
+};
+
+/// Adds the test to the client, or overwrites the stored one it repeats
+/// (after the question when ask). True when a row was written.
+bool StoreTest(TblData& data, int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
+               StoredTests& stored, bool ask, const std::string& question) {
+    rec.ClientID = clientId;
+    rec.QualityRR = 0.0f;
+    if (const int32_t row = stored.Find(rec)) {
+        if (ask && Operator().MessageBox(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+            return false;
+        rec.DataID = row;
+        return data.UpdatePacked(rec, arrays);
+    }
+    rec.DataID = data.AddPacked(rec, arrays);
+    if (rec.DataID == 0) return false;
+    // Later records of the same file are compared with this one too.
+    stored.Add(rec);
+    return true;
 }
 
 /// How the box names a test: with its date once its header was read.
@@ -131,25 +174,6 @@ void ShowNotImported(const std::string& what) {
 
 }  // namespace
 
-bool ExchangeImport::StoreTest(TblData& data, int32_t clientId, TestRecord& rec,
-                               const TblData::PackedArrays& arrays, std::vector<TestRecord>& stored, bool ask,
-                               const std::string& question) {
-    rec.ClientID = clientId;
-    rec.QualityRR = 0.0f;
-    for (const auto& row : stored) {
-        if (!SameTest(row, rec)) continue;
-        if (ask && Operator().MessageBox(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
-            return false;
-        rec.DataID = row.DataID;
-        return data.UpdatePacked(rec, arrays);
-    }
-    rec.DataID = data.AddPacked(rec, arrays);
-    if (rec.DataID == 0) return false;
-    // Later records of the same file are compared with this one too.
-    stored.push_back(rec);
-    return true;
-}
-
 void ExchangeImport::ImportEx1(const std::string& path) {
     ExchangeFileReader in;
     if (Status s = in.Open(path); !s.ok()) {
@@ -161,7 +185,7 @@ void ExchangeImport::ImportEx1(const std::string& path) {
     TblClient clients(m_db);
     TblData data(m_db);
     // The stored tests of each client met, with the rows added from this file.
-    std::map<int32_t, std::vector<TestRecord>> stored;
+    std::map<int32_t, StoredTests> stored;
     std::deque<PendingTest> pending;
     uint64_t inFlight = 0;
     bool readAny = false;  // a test was read whole
@@ -179,7 +203,11 @@ void ExchangeImport::ImportEx1(const std::string& path) {
         int32_t id = 0;
         if (clients.FindDuplicate(found)) {
             id = found.ClientID;
-            if (!stored.count(id)) data.ListByClient(id, stored[id]);
+            if (!stored.count(id)) {
+                std::vector<TestRecord> rows;
+                data.ListByClient(id, rows);
+                stored[id].AddAll(rows);
+            }
         } else {
             id = clients.Add(client);
             stored[id];
@@ -262,7 +290,7 @@ void ExchangeImport::ImportExp(const std::string& path) {
     TblData data(m_db);
     ClientRecord found = client;
     int32_t clientId = 0;
-    std::vector<TestRecord> stored;
+    StoredTests stored;
     // An empty alias names no client.
     const bool exists = !client.Alias.empty() && clients.FindByAlias(found);
     if (batch.Failed()) return (void)batch.Close();
@@ -272,7 +300,9 @@ void ExchangeImport::ImportExp(const std::string& path) {
         return;
     if (exists) {
         clientId = found.ClientID;
-        data.ListByClient(clientId, stored);
+        std::vector<TestRecord> rows;
+        data.ListByClient(clientId, rows);
+        stored.AddAll(rows);
     } else {
         clientId = clients.Add(client);
     }

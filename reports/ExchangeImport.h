@@ -37,10 +37,6 @@ public:
     void ImportExp(const std::string& path);
 
 private:
-    /// Adds the test to the client, or overwrites the stored one it repeats
-    /// (after the question when ask). True when a row was written.
-    bool StoreTest(TblData& data, int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
-                   std::vector<TestRecord>& stored, bool ask, const std::string& question);
     DaoDatabase* m_db;
 };
 

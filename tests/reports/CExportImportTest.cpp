@@ -704,3 +704,27 @@ TEST_F(Import, FullDiskStopsAtTheFirstWriteRollsBackAndSaysSo) {
         small.CloseIfOpen();
     }
 }
+
+TEST_F(Import, MoreTestsThanAFileOfItsSizeCanHoldAreNotImported) {
+    // 5,000 tests of one interval each pack into a few bytes apiece; a file
+    // holds no more records than one per 16 bytes of its size, plus 1,024.
+    std::vector<uint8_t> s;
+    ExchangeEncoder e(s);
+    e.Client(StreamClient("", "Nia", "Park"));
+    for (int i = 0; i < 5000; ++i) {
+        ExchangeTest t = StreamTest(0);
+        t.rec.DateCreate = OleDateTime(2020 + i / 1440, 1, 1, i / 60 % 24, i % 60, 0);
+        if (i > 0) e.Marker(EXPORT_MARK_NEXT_TEST);
+        e.Test(t.rec, {700}, {}, {});
+    }
+    e.Marker(EXPORT_MARK_CLIENT_END);
+    e.Marker(EXPORT_MARK_VOLUME_END);
+    WriteContainer(Out("many.ex1"), s);
+    const size_t records = testenv::ReadFile(Out("many.ex1")).size() / 16 + 1024;
+    ASSERT_LT(records, 5000u);
+    op.ExpectBox("Data format error.\nNot imported: a test of 'Nia Park' and all that follows it.");
+    ImportFile(Out("many.ex1"));
+    ClientRecord nia = StreamClient("", "Nia", "Park");
+    ASSERT_TRUE(TblClient(&db).FindDuplicate(nia));
+    EXPECT_EQ(Rows(nia.ClientID).size(), records - 1);  // the client is a record too
+}
