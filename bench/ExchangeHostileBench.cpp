@@ -5,10 +5,13 @@
 //   signal512MiBCut   the same declaration, the samples absent
 //   tests1000         1,000 tests of 128 Ki zero samples each (~270 KB)
 //   alias400MiB       a client whose alias is 400 MiB of zeros
-//   intervals4MiB     2 Mi zero R-R intervals (within a record's share: stored)
+//   intervals2MiB     1 Mi zero R-R intervals (within a record's share: stored)
 //   note500MiB        a test whose note is 500 MiB of zeros
 //   legacy512MiB      an ".exp" whose test declares 256 Mi zero samples
-//   tinyTests100k     100,000 tests of one R-R interval each (~230 KB)
+//   tinyTests100k     100,000 tests of one R-R interval each (~200 KB)
+//   signalRepeats     a test at a record's share in a file of ~950 KB: 1.9 Mi
+//                     samples repeating 10 Ki random ones (they pack well as
+//                     samples, not as floats)
 // Counters: file_KB, peak_MB (the child's maximum resident set), rows (tests
 // stored). A peak of 64 MB or more is reported as an error.
 #include "CHrvDatabase.h"
@@ -162,6 +165,25 @@ std::vector<Piece> TinyTests() {
     return {{Join(all, Markers({EXPORT_MARK_CLIENT_END, EXPORT_MARK_VOLUME_END})), 0}};
 }
 
+std::vector<Piece> Repeats() {
+    // A first test whose note is 900 KB of random text makes the file large,
+    // and so a record's share: the second test's samples nearly fill it.
+    uint32_t x = 1;
+    auto random = [&x](size_t n) {
+        std::vector<uint8_t> v(n);
+        for (auto& b : v) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+        return v;
+    };
+    const uint32_t noteBytes = 900000, samples = 1900u << 10;
+    std::vector<uint8_t> all = Join(Join(ClientBytes(), TestHeader(0, 1, 0, 0, noteBytes)), {0, 0});
+    all = Join(Join(all, random(noteBytes)), Markers({EXPORT_MARK_NEXT_TEST}));
+    all = Join(all, TestHeader(1, samples, 0, 0, 0));
+    const std::vector<uint8_t> block = random(20 << 10);
+    for (uint32_t i = 0; i < samples * 2; i += uint32_t(block.size()))
+        all.insert(all.end(), block.begin(), block.begin() + std::min<size_t>(block.size(), samples * 2 - i));
+    return {{all, 0}, {Markers({EXPORT_MARK_CLIENT_END, EXPORT_MARK_VOLUME_END}), 0}};
+}
+
 std::vector<Piece> Legacy() { return {{Join(ClientBytes(), TestHeader(0, k256Mi, 0, 0, 0)), uint64_t(k256Mi) * 2}}; }
 
 struct Measured {
@@ -226,10 +248,11 @@ void Register() {
         {"signal512MiBCut", [] { return OneTest(k256Mi, 0, 0, 0, 1 << 20); }, "ex1"},
         {"tests1000", ManyTests, "ex1"},
         {"alias400MiB", LongAlias, "ex1"},
-        {"intervals4MiB", [] { return OneTest(0, 2u << 20, 0, 0, uint64_t(4) << 20); }, "ex1"},
+        {"intervals2MiB", [] { return OneTest(0, 1u << 20, 0, 0, uint64_t(2) << 20); }, "ex1"},
         {"note500MiB", [] { return OneTest(0, 0, 0, 500u << 20, uint64_t(500) << 20); }, "ex1"},
         {"legacy512MiB", Legacy, "exp"},
         {"tinyTests100k", TinyTests, "ex1"},
+        {"signalRepeats", Repeats, "ex1"},
     };
     for (const auto& c : cases)
         benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) { Hostile(s, c.make, c.ext); })

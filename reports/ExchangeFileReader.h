@@ -32,7 +32,7 @@
 
 class ExchangeFileReader {
 public:
-    static constexpr uint64_t kRecordBaseBytes = uint64_t(4) << 20;
+    static constexpr uint64_t kRecordBaseBytes = uint64_t(2) << 20;
     /// Deflate's largest expansion: one packed byte gives at most this many.
     static constexpr uint64_t kMaxInflateRatio = 1032;
     static constexpr uint64_t kPackedBytesPerRecord = 16;

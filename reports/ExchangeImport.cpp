@@ -77,7 +77,7 @@ private:
 
 /// Adds the test to the client, or overwrites the stored one it repeats
 /// (after the question when ask). True when a row was written.
-bool StoreTest(TblData& data, int32_t clientId, TestRecord& rec, const TblData::PackedArrays& arrays,
+bool StoreTest(TblData& data, int32_t clientId, TestRecord& rec, TblData::PackedArrays&& arrays,
                StoredTests& stored, bool ask, const std::string& question) {
     rec.ClientID = clientId;
     rec.QualityRR = 0.0f;
@@ -85,9 +85,9 @@ bool StoreTest(TblData& data, int32_t clientId, TestRecord& rec, const TblData::
         if (ask && Operator().MessageBox(question, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
             return false;
         rec.DataID = row;
-        return data.UpdatePacked(rec, arrays);
+        return data.UpdatePacked(rec, std::move(arrays));
     }
-    rec.DataID = data.AddPacked(rec, arrays);
+    rec.DataID = data.AddPacked(rec, std::move(arrays));
     if (rec.DataID == 0) return false;
     // Later records of the same file are compared with this one too.
     stored.Add(rec);
@@ -194,8 +194,9 @@ void ExchangeImport::ImportEx1(const std::string& path) {
         PendingTest p = std::move(pending.front());
         pending.pop_front();
         inFlight -= p.cost;
-        const TblData::PackedArrays arrays = p.arrays.get();
-        if (!batch.Failed()) (void)StoreTest(data, p.clientId, p.test->rec, arrays, stored[p.clientId], true, p.question);
+        TblData::PackedArrays arrays = p.arrays.get();
+        if (!batch.Failed())
+            (void)StoreTest(data, p.clientId, p.test->rec, std::move(arrays), stored[p.clientId], true, p.question);
     };
     // Found, or added now that its first test is whole; 0 after a database failure.
     auto clientFor = [&](const ClientRecord& client) -> int32_t {
@@ -237,8 +238,12 @@ void ExchangeImport::ImportEx1(const std::string& path) {
                 while (!pending.empty() && (pending.size() >= ahead || inFlight + p.cost > kInFlightBytes))
                     storeOldest();
                 if (batch.Failed()) return "";
-                p.arrays = std::async(std::launch::async | std::launch::deferred,
-                                      [t = test.get()] { return PackNow(*t); });
+                p.arrays = std::async(std::launch::async | std::launch::deferred, [t = test.get()] {
+                    TblData::PackedArrays packed = PackNow(*t);
+                    // Only the packed arrays are stored: the others go now.
+                    t->signal = {}, t->rr = {}, t->beats = {};
+                    return packed;
+                });
                 p.test = std::move(test);
                 inFlight += p.cost;
                 pending.push_back(std::move(p));

@@ -179,6 +179,9 @@ bool DaoTable::CompressSamplesAsFloats(const std::vector<int16_t>& in, std::vect
     if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
     std::vector<uint8_t> blob(4);
     for (int i = 0; i < 4; ++i) blob[i] = static_cast<uint8_t>(rawBytes >> (8 * i));
+    // Room for the worst case at once: no copies while growing, and the pages
+    // that stay unused cost no memory.
+    blob.reserve(4 + deflateBound(&zs, static_cast<uLong>(rawBytes)));
     constexpr size_t kPiece = 16384;
     float piece[kPiece];
     uint8_t chunk[65536];

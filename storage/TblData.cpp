@@ -297,7 +297,7 @@ TblData::PackedArrays TblData::PackSampleArrays(const std::vector<int16_t>* rr, 
     return out;
 }
 
-void TblData::BuildValues(const TestRecord& rec, const PackedArrays& arrays, bool insert,
+void TblData::BuildValues(const TestRecord& rec, PackedArrays&& arrays, bool insert,
                           std::vector<DaoValue>& values, std::vector<uint16_t>& mask) const {
     values.assign(m_fields.size(), DaoValue());
     mask.assign(m_fields.size(), 0);
@@ -315,11 +315,11 @@ void TblData::BuildValues(const TestRecord& rec, const PackedArrays& arrays, boo
     set(10, rec.Note);
     set(11, rec.DeviceType);
     set(12, rec.QualityRR);
-    if (arrays.rr) set(7, *arrays.rr);
+    if (arrays.rr) set(7, std::move(*arrays.rr));
     if (arrays.compress) set(13, *arrays.compress);
     else if (insert) set(13, int32_t(COMPRESS_RR_PACKED | COMPRESS_FLOAT_ECG));
-    if (arrays.signal) set(8, *arrays.signal);
-    if (arrays.beats) set(9, *arrays.beats);
+    if (arrays.signal) set(8, std::move(*arrays.signal));
+    if (arrays.beats) set(9, std::move(*arrays.beats));
 }
 
 int32_t TblData::Add(const TestRecord& rec, const std::vector<int16_t>* rr, const std::vector<float>* signal,
@@ -332,17 +332,17 @@ bool TblData::Update(const TestRecord& rec, const std::vector<int16_t>* rr, cons
     return UpdatePacked(rec, PackArrays(rr, signal, beats));
 }
 
-int32_t TblData::AddPacked(const TestRecord& rec, const PackedArrays& arrays) {
+int32_t TblData::AddPacked(const TestRecord& rec, PackedArrays arrays) {
     std::vector<DaoValue> values;
     std::vector<uint16_t> mask;
-    BuildValues(rec, arrays, true, values, mask);
+    BuildValues(rec, std::move(arrays), true, values, mask);
     return AddRow(values, mask);
 }
 
-bool TblData::UpdatePacked(const TestRecord& rec, const PackedArrays& arrays) {
+bool TblData::UpdatePacked(const TestRecord& rec, PackedArrays arrays) {
     std::vector<DaoValue> values;
     std::vector<uint16_t> mask;
-    BuildValues(rec, arrays, false, values, mask);
+    BuildValues(rec, std::move(arrays), false, values, mask);
     return UpdateByKey(values, mask);
 }
 

@@ -56,9 +56,10 @@ public:
     /// without a float copy of the whole signal).
     static PackedArrays PackSampleArrays(const std::vector<int16_t>* rr, const std::vector<int16_t>* samples,
                                          const std::vector<int32_t>* beats);
-    /// Add and Update with the arrays packed beforehand.
-    int32_t AddPacked(const TestRecord& rec, const PackedArrays& arrays);
-    bool UpdatePacked(const TestRecord& rec, const PackedArrays& arrays);
+    /// Add and Update with the arrays packed beforehand (moved in: a large
+    /// blob is not copied).
+    int32_t AddPacked(const TestRecord& rec, PackedArrays arrays);
+    bool UpdatePacked(const TestRecord& rec, PackedArrays arrays);
 
     /// The client's rows in table order; every row when clientId is 0.
     void ListByClient(int32_t clientId, std::vector<TestRecord>& out);
@@ -92,7 +93,7 @@ private:
     /// Reads the requested arrays of one row; throws DaoException.
     bool LoadArrays(int32_t dataId, int16_t version, std::vector<int16_t>* rr, std::vector<int16_t>* signal,
                     std::vector<int32_t>* beats);
-    void BuildValues(const TestRecord& rec, const PackedArrays& arrays, bool insert, std::vector<DaoValue>& values,
+    void BuildValues(const TestRecord& rec, PackedArrays&& arrays, bool insert, std::vector<DaoValue>& values,
                      std::vector<uint16_t>& mask) const;
     /// The header rows of the query "... FROM [TblData]" + where; throws DaoException.
     void ReadList(const std::string& where, const std::vector<DaoValue>& params, std::vector<TestRecord>& out);
