@@ -670,7 +670,8 @@ TEST_F(Import, SignalLargerThanARowHoldsIsNotStored) {
 }
 
 TEST_F(Import, FullDiskStopsAtTheFirstWriteRollsBackAndSaysSo) {
-    // The database on a small tmpfs: the import fills it.
+    // The database on a small tmpfs that the import fills; the working folder
+    // there too (as in the installation) or elsewhere.
     const std::string full = dir + "/full";
     ::mkdir(full.c_str(), 0755);
     if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=384k") != 0)
@@ -681,27 +682,32 @@ TEST_F(Import, FullDiskStopsAtTheFirstWriteRollsBackAndSaysSo) {
     } unmount{full};
     for (int m = 0; m < 64; ++m) AddTest(ann, m, 20000);  // more than the page cache holds
     ExportAnn(Out("big.ex1"));
-    {
+    for (const std::string& workDir : {dir, full}) {
+        ASSERT_EQ(::chdir(workDir.c_str()), 0);
         CHrvDatabase small;
         small.SetName(full + "/tavmo.mdb");
         DaoTable::ResetSchemaCheck();  // the tables are made in this file too
         ASSERT_TRUE(small.OpenOrCreate());
         ClientRecord zed = StreamClient("z1", "Zed", "Kay");
         ASSERT_NE(TblClient(&small).Add(zed), 0);
+        const size_t shown = op.boxes.size();
         op.ExpectBox("Unable to write " + full + "/tavmo.mdb.\ndatabase or disk is full");
         CExportImport(&small).ImportEx1(Out("big.ex1"));
-        EXPECT_EQ(op.boxes.size(), 3u) << "one box for the import";  // floppy question, mail question, this
+        EXPECT_EQ(op.boxes.size(), shown + 1) << workDir << ": one box for the import";
         std::vector<TestRecord> rows;
         TblData(&small).ListAll(rows);
-        EXPECT_TRUE(rows.empty());
+        EXPECT_TRUE(rows.empty()) << workDir;
         std::vector<ClientRecord> clients;
         TblClient(&small).ListAll(clients);
-        ASSERT_EQ(clients.size(), 1u);
+        ASSERT_EQ(clients.size(), 1u) << workDir;
         EXPECT_EQ(clients[0].FirstName, "Zed");
         DaoRecordset check(small);
         check.Open("PRAGMA integrity_check");
         EXPECT_EQ(check.GetText("integrity_check"), "ok");
+        check.Close();
         small.CloseIfOpen();
+        std::filesystem::remove(full + "/tavmo.mdb");
+        ASSERT_EQ(::chdir(dir.c_str()), 0);
     }
 }
 
