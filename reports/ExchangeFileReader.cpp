@@ -124,18 +124,6 @@ bool ExchangeFileReader::Charge(uint64_t bytes) {
     return Fail("a record larger than " + std::to_string(m_recordLimit) + " bytes");
 }
 
-bool ExchangeFileReader::AtEnd() {
-    if (m_failed || m_bufEnd > m_bufPos) return false;
-    // One more byte would fail only at the end of the stream.
-    if (Fill(1)) return false;
-    const bool end = m_streamEnd && m_bufEnd == m_bufPos;
-    if (end) {
-        m_failed = false;
-        m_problem.clear();
-    }
-    return end;
-}
-
 bool ExchangeFileReader::ReadU16(uint16_t& v) {
     uint8_t b[2];
     if (!Read(b, 2)) return false;

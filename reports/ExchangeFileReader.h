@@ -62,8 +62,6 @@ public:
     /// A test record, checked as ExchangeDecoder::ReadTest checks it.
     TestRead ReadTest(ExchangeTest& t);
 
-    /// The stream has ended and every byte of it was read.
-    bool AtEnd();
     const std::string& Problem() const { return m_problem; }
 
 private:
