@@ -1,7 +1,10 @@
 // Tests for Send and Receive of the client screen on the real main window:
 // two clients exported into one exchange file, deleted, and received back.
 #include "ButtonBar.h"
+#include "CHrvZip.h"
 #include "CWndPatient.h"
+#include "ExchangeEncoder.h"
+#include "LocaleDateText.h"
 #include "MainWindowHarness.h"
 #include "ScreenTestSupport.h"
 #include "TblClient.h"
@@ -61,7 +64,75 @@ int32_t AddClientWithTests(CHrvDatabase& db, const std::string& first, const std
     return id;
 }
 
+QStringList ListedNames(MainWindowHarness& h) {
+    QStringList names;
+    for (int i = 0; i < Screen(h).List()->count(); ++i) names << Screen(h).List()->item(i)->text();
+    names.sort();
+    return names;
+}
+
+/// An exchange file of the stream bytes.
+void WriteExchangeFile(const std::string& path, const std::vector<uint8_t>& stream) {
+    const std::string raw = path + ".raw";
+    ASSERT_TRUE(testenv::WriteFile(raw, std::string(stream.begin(), stream.end())));
+    ASSERT_EQ(CHrvZip::CompressFile(raw, path), 0);
+    ::unlink(raw.c_str());
+}
+
 }  // namespace
+
+TEST(ClientExchange, DamagedFilesReceivedAddNoBlankClientAndSayWhatWasNotImported) {
+    MainWindowHarness::PrepareDatabase([&](CHrvDatabase& db) { AddClientWithTests(db, "Cy", "Dahl", "cy", 1); });
+    MainWindowHarness h;
+    ASSERT_TRUE(h.Start());
+    h.Click(kNavClients.x, kNavClients.y);
+    TestRecord rec;
+    rec.SampleRate = 250;
+    rec.Time = 300;
+    const std::vector<int16_t> rr{800, 810}, signal{1, 2, 3};
+    const std::vector<int32_t> beats{1, 2};
+
+    // A nameless client whose only test has a sample rate of 0.
+    std::vector<uint8_t> blank;
+    ExchangeEncoder b(blank);
+    b.Client(ClientRecord());
+    const size_t testStart = blank.size();
+    b.Test(rec, rr, signal, beats);
+    blank[testStart + 16] = 0;
+    const std::string blankFile = testenv::WorkDir() + "/blank.ex1";
+    WriteExchangeFile(blankFile, blank);
+    h.Op().QueueFile(blankFile);
+    h.Op().ExpectBox("Data format error.\nNot imported: the whole file.");
+    Press(h, BarButtonFromRight(1));  // Receive
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    EXPECT_EQ(ListedNames(h), QStringList{"Cy Dahl"});
+
+    // A file that ends after the second of Nia's tests: both are received.
+    ClientRecord nia;
+    nia.FirstName = "Nia";
+    nia.LastName = "Park";
+    nia.Birthday = OleDateTime(1980, 7, 8, 0, 0, 0);
+    std::vector<uint8_t> cut;
+    ExchangeEncoder c(cut);
+    c.Client(nia);
+    rec.DateCreate = OleDateTime(2026, 3, 1, 9, 0, 0);
+    c.Test(rec, rr, signal, beats);
+    c.Marker(EXPORT_MARK_NEXT_TEST);
+    rec.DateCreate = OleDateTime(2026, 3, 2, 9, 0, 0);
+    c.Test(rec, rr, signal, beats);
+    const std::string cutFile = testenv::WorkDir() + "/cut.ex1";
+    WriteExchangeFile(cutFile, cut);
+    h.Op().QueueFile(cutFile);
+    h.Op().ExpectBox("Data format error.\nNot imported: all that follows the test of 'Nia Park' (" +
+                     LocaleDateText(rec.DateCreate) + ").");
+    Press(h, BarButtonFromRight(1));  // Receive
+    EXPECT_EQ(h.Op().PendingBoxes(), 0u);
+    h.SaveShot("client-exchange-damaged-files-received");
+    EXPECT_EQ(ListedNames(h), (QStringList{"Cy Dahl", "Nia Park"}));
+    std::vector<TestRecord> rows;
+    TblData(&h.App().Database()).ListAll(rows);
+    EXPECT_EQ(rows.size(), 3u);
+}
 
 TEST(ClientExchange, SendTwoClientsDeleteThemAndReceiveThemBack) {
     MainWindowHarness::PrepareDatabase([&](CHrvDatabase& db) {
