@@ -18,10 +18,10 @@
 #include "CHrvZip.h"
 #include "ExchangeEncoder.h"
 #include "ExchangeFormat.h"
+#include "PiecewiseContainer.h"
 #include "TblData.h"
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -41,43 +41,10 @@ namespace {
 
 constexpr double kPeakLimitMB = 64.0;
 
-/// A stream as pieces: bytes, then a run of zero bytes, in turn.
-struct Piece {
-    std::vector<uint8_t> bytes;
-    uint64_t zeros = 0;
-};
+using piecewise::Piece;
 
-/// Writes the container of the pieces, deflated piece by piece.
 void WriteContainer(const std::string& path, const std::vector<Piece>& pieces) {
-    uint64_t total = 0;
-    for (const auto& p : pieces) total += p.bytes.size() + p.zeros;
-    std::string file(CHrvZip::kMagic, CHrvZip::kMagic + 7);
-    file += '\0';
-    for (int i = 0; i < 4; ++i) file += char(uint8_t(total >> (8 * i)));
-    z_stream zs{};
-    deflateInit(&zs, Z_DEFAULT_COMPRESSION);
-    const std::vector<uint8_t> zeros(1 << 20, 0);
-    std::vector<uint8_t> out(1 << 16);
-    auto feed = [&](const uint8_t* data, size_t n, int flush) {
-        zs.next_in = const_cast<uint8_t*>(data);
-        zs.avail_in = static_cast<uInt>(n);
-        do {
-            zs.next_out = out.data();
-            zs.avail_out = static_cast<uInt>(out.size());
-            deflate(&zs, flush);
-            file.append(out.begin(), out.end() - zs.avail_out);
-        } while (zs.avail_out == 0);
-    };
-    for (const auto& p : pieces) {
-        feed(p.bytes.data(), p.bytes.size(), Z_NO_FLUSH);
-        for (uint64_t left = p.zeros; left > 0;) {
-            const size_t n = size_t(std::min<uint64_t>(left, zeros.size()));
-            feed(zeros.data(), n, Z_NO_FLUSH);
-            left -= n;
-        }
-    }
-    feed(nullptr, 0, Z_FINISH);
-    deflateEnd(&zs);
+    const std::string file = piecewise::Container(pieces);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);

@@ -8,5 +8,6 @@ target_link_libraries(exchange_import_probe PRIVATE reports_core)
 tavimo_add_bench(exchange_hostile_bench
     SOURCES ExchangeHostileBench.cpp
     LIBS reports_core)
+target_include_directories(exchange_hostile_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 target_compile_definitions(exchange_hostile_bench PRIVATE TAVIMO_IMPORT_PROBE="$<TARGET_FILE:exchange_import_probe>")
 add_dependencies(exchange_hostile_bench exchange_import_probe)

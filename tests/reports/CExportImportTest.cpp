@@ -20,6 +20,7 @@
 #include "ExchangeDecoder.h"
 #include "ExchangeEncoder.h"
 #include "LocaleDateText.h"
+#include "PiecewiseContainer.h"
 #include "ScopedEnv.h"
 #include "ScriptedOperator.h"
 #include "TblClient.h"
@@ -177,37 +178,10 @@ ClientRecord StreamClient(const std::string& alias, const std::string& first, co
     return c;
 }
 
-/// A container of head, then zeroBytes zero bytes, then tail, packed piece by
-/// piece (a large stream costs no memory to make).
+/// A container of head, then zeroBytes zero bytes, then tail.
 void WriteZeroPaddedContainer(const std::string& path, const std::vector<uint8_t>& head, uint64_t zeroBytes,
                               const std::vector<uint8_t>& tail) {
-    uint64_t total = head.size() + zeroBytes + tail.size();
-    std::string file(CHrvZip::kMagic, CHrvZip::kMagic + 7);
-    file += '\0';
-    for (int i = 0; i < 4; ++i) file += char(uint8_t(total >> (8 * i)));
-    z_stream zs{};
-    ASSERT_EQ(deflateInit(&zs, Z_BEST_SPEED), Z_OK);
-    const std::vector<uint8_t> zeros(1 << 20, 0);
-    std::vector<uint8_t> out(1 << 16);
-    auto feed = [&](const uint8_t* data, size_t n, int flush) {
-        zs.next_in = const_cast<uint8_t*>(data);
-        zs.avail_in = static_cast<uInt>(n);
-        do {
-            zs.next_out = out.data();
-            zs.avail_out = static_cast<uInt>(out.size());
-            deflate(&zs, flush);
-            file.append(out.begin(), out.end() - zs.avail_out);
-        } while (zs.avail_out == 0);
-    };
-    feed(head.data(), head.size(), Z_NO_FLUSH);
-    for (uint64_t left = zeroBytes; left > 0;) {
-        const size_t n = size_t(std::min<uint64_t>(left, zeros.size()));
-        feed(zeros.data(), n, Z_NO_FLUSH);
-        left -= n;
-    }
-    feed(tail.data(), tail.size(), Z_FINISH);
-    deflateEnd(&zs);
-    ASSERT_TRUE(testenv::WriteFile(path, file));
+    ASSERT_TRUE(testenv::WriteFile(path, piecewise::Container({{head, zeroBytes}, {tail, 0}}, {}, Z_BEST_SPEED)));
 }
 
 /// The test record's header with its four counts replaced (S, R, B, L).

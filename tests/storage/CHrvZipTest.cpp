@@ -6,6 +6,7 @@
 //                as one table of cases, an existing output surviving a failure
 #include "CHrvZip.h"
 #include "DaoTable.h"
+#include "PiecewiseContainer.h"
 
 #include "TestEnv.h"
 
@@ -241,25 +242,7 @@ uint64_t PeakResidentBytes() {
 TEST(Container, BombIsInflatedInASmallMemoryBound) {
     // 96 MB of zeros, packed chunk by chunk (so that making it costs no memory),
     // behind the largest stored length; the cap stops it at 64 MB.
-    std::string file = ToString(ContainerHeader(0xFFFFFFFFu));
-    {
-        z_stream zs{};
-        ASSERT_EQ(deflateInit(&zs, Z_DEFAULT_COMPRESSION), Z_OK);
-        const Bytes zeros(1 << 20, 0);
-        Bytes out(1 << 16);
-        for (int i = 0; i < 96; ++i) {
-            zs.next_in = const_cast<uint8_t*>(zeros.data());
-            zs.avail_in = static_cast<uInt>(zeros.size());
-            const int flush = i == 95 ? Z_FINISH : Z_NO_FLUSH;
-            do {
-                zs.next_out = out.data();
-                zs.avail_out = static_cast<uInt>(out.size());
-                deflate(&zs, flush);
-                file.append(out.begin(), out.end() - zs.avail_out);
-            } while (zs.avail_out == 0);
-        }
-        deflateEnd(&zs);
-    }
+    const std::string file = piecewise::Container({{{}, uint64_t(96) << 20}}, 0xFFFFFFFFu);
     ASSERT_LT(file.size(), 1u << 20);
     ASSERT_TRUE(testenv::WriteFile("bomb.hrv", file));
     const uint64_t before = PeakResidentBytes();
