@@ -7,6 +7,7 @@
 //   "~tavmo-compact-XXXXXX"             the compacted database during Compact
 //   "~tavmo-restore-XXXXXX"             the unpacked archive during Restore
 //   "~tavmo-copy-XXXXXX"                a working copy on its way into place
+//   "~tavmo-previous-XXXXXX"            the replaced database until its successor opens
 //   "Archive/orvkxarc.mdb"              the plain copy during a backup
 //   "*.hrv"                             backup archives (one whole database file)
 // The temporary files hold patient data: they are created private (0600), and
@@ -94,8 +95,11 @@ private:
     /// A new private file "~tavmo-<role>-XXXXXX" beside the database; "" on failure.
     std::string MakeTemp(const std::string& role) const;
     /// Replaces the database file with file (renamed into place, with the
-    /// database's permissions); refused for a write-protected database. Reopens.
+    /// database's permissions); refused for a write-protected database. Reopens;
+    /// when the new file does not open, the old one is put back and reopened.
     Status ReplaceWith(const std::string& file);
+    /// The closed database file also under name (a link, else a copy).
+    bool KeepUnderSecondName(const std::string& name) const;
 
     std::string m_name;
 };

@@ -198,6 +198,16 @@ TEST_F(Compact, KeepsRowsAndRelationAndLeavesNoTemporaryFile) {
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
 }
 
+TEST_F(Compact, ReplacementThatDoesNotOpenLeavesTheOldFile) {
+    AddClient(db, "kept");
+    ASSERT_TRUE(testenv::WriteFile(CHrvDatabase::kUpgradeCopy1, std::string(4096, 'x')));
+    op.AllowBox("file is not a database");
+    EXPECT_FALSE(db.RestoreWorkingCopy(CHrvDatabase::kUpgradeCopy1));
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(Aliases(db), std::vector<std::string>{"kept"});
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
 TEST_F(Start, StaleTemporaryFilesAreRemovedAtTheNextStart) {
     // What a killed restore, compaction, working copy or backup leaves behind.
     const std::vector<std::string> stale = {"~tavmo-restore-a1b2c3", "~tavmo-restore-a1b2c3.tmpd4e5f6",
@@ -460,12 +470,20 @@ TEST_F(Archive, HostileDatabasesAreRefusedAndChangeNothing) {
         {"settings version 0", {"UPDATE [TblInfo] SET [Version] = 0"}, "settings version 0 unknown"},
         {"settings version as text",
          {"PRAGMA ignore_check_constraints = 1", "UPDATE [TblInfo] SET [Version] = 'two'"},
-         "settings version 'two' unknown"},
+         "integrity check: CHECK constraint failed in TblInfo"},
         {"settings row missing", {"DELETE FROM [TblInfo]"}, "no settings row"},
+        {"number out of its column's range",
+         {"PRAGMA ignore_check_constraints = 1", "UPDATE [TblData] SET [Time] = 70000"},
+         "integrity check: CHECK constraint failed in TblData"},
+        {"text longer than its column",
+         {"PRAGMA ignore_check_constraints = 1", "UPDATE [TblClient] SET [Alias] = 'far too long an alias'"},
+         "integrity check: CHECK constraint failed in TblClient"},
         {"older version", {"UPDATE [TblInfo] SET [Version] = 1"}, ""},
         {"column appended at a start",
          {"ALTER TABLE [TblData] DROP COLUMN [QualityRR]", "append QualityRR"},
          ""},
+        // Last: the file in place afterwards is this one.
+        {"journal in write-ahead mode", {"PRAGMA journal_mode = WAL"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,6 +520,11 @@ TEST_F(Archive, HostileDatabasesAreRefusedAndChangeNothing) {
         }
         EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
     }
+    // The write-ahead file was taken in the program's own journal mode
+    // (header bytes 18 and 19 are 1 for a rollback journal, 2 for WAL).
+    const std::string header = testenv::ReadFile("tavmo.mdb").substr(18, 2);
+    EXPECT_EQ(header, std::string("\x01\x01", 2));
+    EXPECT_FALSE(fs::exists("tavmo.mdb-wal"));
 }
 
 TEST_F(Archive, BombIsRefusedAndChangesNothing) {
