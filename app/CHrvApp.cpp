@@ -50,19 +50,21 @@ CHrvApp::~CHrvApp() {
 }
 
 bool CHrvApp::StartUp() {
-    // 1-2. Single instance; the second one touches nothing (not even Debug.log).
-    switch (m_lock.TryAcquire()) {
-    case SingleInstanceLock::State::HeldElsewhere:
+    // 1-2. Single instance, per user and per working folder (other users,
+    // other logins); the second one touches nothing (not even Debug.log).
+    const SingleInstanceLock::State user = m_lock.TryAcquire();
+    m_database.SetName(kDatabaseName);
+    const SingleInstanceLock::State folder =
+        user == SingleInstanceLock::State::HeldElsewhere ? user : m_database.LockFolder();
+    if (user == SingleInstanceLock::State::HeldElsewhere || folder == SingleInstanceLock::State::HeldElsewhere) {
         (void)Operator().MessageBox("Unable to run more than one instance!", MsgButtons::Ok, MsgIcon::None);
         return false;
-    case SingleInstanceLock::State::Unavailable:
-        Log("single instance lock: " + m_lock.LastFailure().detail());
-        break;
-    default:
-        break;
     }
+    if (user == SingleInstanceLock::State::Unavailable)
+        Log("single instance lock: " + m_lock.LastFailure().detail());
+    if (folder == SingleInstanceLock::State::Unavailable)
+        Log("working folder lock: " + m_database.FolderLock().LastFailure().detail());
     // 4. The database.
-    m_database.SetName(kDatabaseName);
     if (Status opened = m_database.OpenOrCreate(); !opened) {
         (void)LogFailure("open " + std::string(kDatabaseName), opened);
         (void)Operator().MessageBox("Database error", MsgButtons::Ok, MsgIcon::Error);

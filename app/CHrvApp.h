@@ -8,7 +8,8 @@
 // and the state (mode, protocol, the two selected data ids, the viewed test
 // length, the norm library path). It implements AppState for the engine.
 //
-// Start-up (InitInstance): single instance, database, restore of the last
+// Start-up (InitInstance): single instance (the user's lock and the working
+// folder's, both before the database is opened), database, restore of the last
 // client and protocol, norm path, then the main window until it ends.
 // StartUp() runs the steps before the window, so tests can open the window
 // themselves. UI thread only.

@@ -129,6 +129,8 @@ void CHrvDatabase::CloseIfOpen() {
     if (IsOpen()) Close();
 }
 
+CHrvDatabase::LockState CHrvDatabase::LockFolder() { return m_folderLock.TryAcquire(Beside(kLockName)); }
+
 void CHrvDatabase::EnsureSchema() {
     {
         TblClient client(this);
@@ -187,7 +189,13 @@ Status CHrvDatabase::ReplaceWith(const std::string& file) {
     // A write-protected database stays; the new file takes the database's permissions.
     Status result;
     std::error_code ec;
-    if (AtomicFile::IsWriteProtected(m_name)) result = LogFailed("Replace " + m_name, "the database is write-protected");
+    const LockState lock = LockFolder();
+    if (lock == LockState::HeldElsewhere)
+        result = LogFailed("Replace " + m_name, std::string(kLockName) + " is held by another process");
+    else if (lock != LockState::Held)
+        result = LogFailed("Replace " + m_name, "no lock of the folder: " + m_folderLock.LastFailure().detail());
+    else if (AtomicFile::IsWriteProtected(m_name))
+        result = LogFailed("Replace " + m_name, "the database is write-protected");
     else if (!AtomicFile::TakePermissions(file, m_name))
         result = LogFailed("Replace " + m_name, file + ": permissions cannot be set");
     if (!result) {

@@ -10,6 +10,10 @@
 //   "~tavmo-previous-XXXXXX"            the replaced database until its successor opens
 //   "Archive/orvkxarc.mdb"              the plain copy during a backup
 //   "*.hrv"                             backup archives (one whole database file)
+//   "tavmo.lock"                        the lock of the folder's owner (never removed)
+// One process owns the folder: it takes the folder's lock before it opens
+// the database and holds it for its whole run; the database file is
+// replaced (compaction, restore, upgrade copies) only while it is held.
 // The temporary files hold patient data: they are created private (0600), and
 // those a killed run left behind ("~tavmo-*", an older run's "cmpct.mdb", the
 // backup's plain copy) are removed at the start of the next run.
@@ -24,6 +28,7 @@
 
 #include "DaoDatabase.h"
 #include "Status.h"
+#include "WorkingFolderLock.h"
 
 #include <string>
 
@@ -46,6 +51,10 @@ public:
     CHrvDatabase() = default;
     ~CHrvDatabase() override;
 
+    /// The lock file of the database's folder.
+    static constexpr const char* kLockName = "tavmo.lock";
+    using LockState = WorkingFolderLock::State;
+
     /// Stores the name, with ".mdb" appended when it holds no ".mdb" anywhere.
     void SetName(const std::string& name);
     std::string GetName() const { return m_name; }
@@ -56,6 +65,10 @@ public:
     /// Opens the file when not open yet; success when open afterwards.
     Status OpenDatabase();
     void CloseIfOpen();
+    /// Takes the lock of the database's folder (after SetName) when this
+    /// process does not hold it yet; Held once it does.
+    LockState LockFolder();
+    const WorkingFolderLock& FolderLock() const { return m_folderLock; }
     /// Creates missing tables and columns and the relation; clears the
     /// schema-check flag in every case.
     void EnsureSchema();
@@ -102,6 +115,7 @@ private:
     bool KeepUnderSecondName(const std::string& name) const;
 
     std::string m_name;
+    WorkingFolderLock m_folderLock;
 };
 
 #endif

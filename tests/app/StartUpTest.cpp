@@ -3,7 +3,8 @@
 // working folder.
 //
 // Test organization:
-//   Instance.*   a second process while the first runs; after kill -9
+//   Instance.*   a second process while the first runs (same or another
+//                runtime folder); after kill -9
 //   Format.*     version 1 -> 2 -> 3 over two starts; a fresh file; a failed step
 //   Reminder.*   the backup question by date and answer
 #include "CStatusLine.h"
@@ -11,6 +12,7 @@
 #include "TblClient.h"
 #include "TblData.h"
 #include "TblInfo.h"
+#include "ScopedEnv.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -47,41 +50,85 @@ void ChangeInfo(CHrvDatabase& db, const std::function<void(InfoRecord&)>& change
 
 }  // namespace
 
-TEST(Instance, SecondProcessShowsTheBoxAndTouchesNothing) {
-    MainWindowHarness h;  // sets the private XDG_RUNTIME_DIR the child inherits
+namespace {
+
+/// Starts the program in the working folder with its own runtime folder.
+pid_t SpawnProgram(const std::string& runtime) {
     const std::string program = testenv::BuildDir() + "/app/Tavimo";
-    ASSERT_TRUE(fs::exists(program));
-    pid_t first = 0;
+    EXPECT_TRUE(fs::exists(program));
+    fs::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    ScopedEnv env;  // the child's environment
+    env.Set("XDG_RUNTIME_DIR", runtime);
+    env.HideComPorts();
+    pid_t pid = 0;
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&first, program.c_str(), nullptr, nullptr, argv, environ), 0);
-    // The first instance is up once its initialisation has made its upgrade copy.
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    return pid;
+}
+
+/// Waits until the program's initialisation has made its upgrade copy.
+bool WaitUntilInitialised() {
     for (int i = 0; i < 400 && !fs::exists(CHrvDatabase::kUpgradeCopy2); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_TRUE(fs::exists(CHrvDatabase::kUpgradeCopy2)) << "the first instance did not start";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::string dbBefore = testenv::ReadFile(CHrvApp::kDatabaseName);
-    const bool hadLog = fs::exists("Debug.log");
-    const std::string logBefore = testenv::ReadFile("Debug.log");
-    const auto filesBefore = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+    return fs::exists(CHrvDatabase::kUpgradeCopy2);
+}
 
-    h.Op().ExpectBox("Unable to run more than one instance!");
-    EXPECT_FALSE(h.StartUp());
-    ASSERT_EQ(h.Op().boxes.size(), 1u);
-    EXPECT_EQ(h.Op().boxes[0].icon, MsgIcon::None);
-    EXPECT_EQ(h.Op().boxes[0].buttons, MsgButtons::Ok);
-    (void)h.App().ExitInstance();
-    EXPECT_TRUE(testenv::ReadFile(CHrvApp::kDatabaseName) == dbBefore) << "tavmo.mdb changed";
-    EXPECT_EQ(fs::exists("Debug.log"), hadLog);
-    EXPECT_EQ(testenv::ReadFile("Debug.log"), logBefore);
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), filesBefore);
+/// A folder of its own for one case, as the working folder while it lives.
+class CaseFolder {
+public:
+    explicit CaseFolder(const std::string& name) : m_old(fs::current_path()) {
+        fs::create_directories(name);
+        fs::current_path(name);
+    }
+    ~CaseFolder() { fs::current_path(m_old); }
 
-    // The lock does not outlive its process.
-    ASSERT_EQ(::kill(first, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(first, &status, 0), first);
-    MainWindowHarness again;
-    EXPECT_TRUE(again.StartUp());
-    EXPECT_EQ(again.App().InstanceLock().GetState(), SingleInstanceLock::State::Held);
+private:
+    fs::path m_old;
+};
+
+}  // namespace
+
+// The first instance runs in the working folder with the same runtime folder
+// as the second, or another one (another login or user): either way the
+// second start shows the box and touches nothing. The second is this test
+// process, once the first has gone it starts.
+TEST(Instance, SecondProcessShowsTheBoxAndTouchesNothing) {
+    for (const std::string& firstRuntime : {"xdg-runtime", "xdg-other"}) {  // the harness's, another
+        SCOPED_TRACE(firstRuntime);
+        CaseFolder folder(firstRuntime + "-case");
+        fs::create_directories("xdg-runtime");
+        const pid_t first = SpawnProgram(testenv::WorkDir() + "/" + firstRuntime);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(WaitUntilInitialised()) << "the first instance did not start";
+        const std::string dbBefore = testenv::ReadFile(CHrvApp::kDatabaseName);
+        const bool hadLog = fs::exists("Debug.log");
+        const std::string logBefore = testenv::ReadFile("Debug.log");
+        const auto filesBefore = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+        {
+            MainWindowHarness h;
+            h.Op().ExpectBox("Unable to run more than one instance!");
+            EXPECT_FALSE(h.StartUp());
+            ASSERT_EQ(h.Op().boxes.size(), 1u);
+            EXPECT_EQ(h.Op().boxes[0].icon, MsgIcon::None);
+            EXPECT_EQ(h.Op().boxes[0].buttons, MsgButtons::Ok);
+            EXPECT_FALSE(h.App().Database().IsOpen());
+        }  // one application object at a time
+        EXPECT_TRUE(testenv::ReadFile(CHrvApp::kDatabaseName) == dbBefore) << "tavmo.mdb changed";
+        EXPECT_EQ(fs::exists("Debug.log"), hadLog);
+        EXPECT_EQ(testenv::ReadFile("Debug.log"), logBefore);
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), filesBefore);
+
+        // The locks do not outlive their process.
+        ASSERT_EQ(::kill(first, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(first, &status, 0), first);
+        MainWindowHarness again;
+        EXPECT_TRUE(again.StartUp());
+        EXPECT_EQ(again.App().InstanceLock().GetState(), SingleInstanceLock::State::Held);
+        EXPECT_EQ(again.App().Database().FolderLock().GetState(), SingleInstanceLock::State::Held);
+    }
 }
 
 TEST(Format, VersionOneBecomesTwoThenThreeOverTwoStarts) {

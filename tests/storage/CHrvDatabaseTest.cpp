@@ -25,6 +25,8 @@
 #include <filesystem>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -196,6 +198,47 @@ TEST_F(Compact, KeepsRowsAndRelationAndLeavesNoTemporaryFile) {
     EXPECT_EQ(db.GetRelationNames().size(), 1u) << "the relation survives compaction";
     EXPECT_EQ(fs::status("tavmo.mdb").permissions() & fs::perms::mask, fs::perms(0640));
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
+// Another process owns the folder (another login running the program there):
+// neither compaction nor a restore replaces the file under it.
+TEST_F(Archive, NoReplaceWhileAnotherProcessHoldsTheFolder) {
+    AddClient(db, "current");
+    db.CopyTo("b.db");  // an archive made without taking the folder
+    ASSERT_EQ(CHrvZip::CompressFile("b.db", "b.hrv"), 0);
+    AddClient(db, "later");
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t owner = ::fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0) {
+        WorkingFolderLock lock;
+        const char held = lock.TryAcquire(CHrvDatabase::kLockName) == WorkingFolderLock::State::Held ? 'y' : 'n';
+        (void)!::write(ready[1], &held, 1);
+        char c;
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    const std::string before = testenv::ReadFile("tavmo.mdb");
+    EXPECT_FALSE(db.Compact());
+    op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+    op.QueueFile("b.hrv");
+    op.ExpectBox("Database restore error!");
+    EXPECT_EQ(db.Restore().code(), CHrvDatabase::kFailed);
+    EXPECT_TRUE(testenv::ReadFile("tavmo.mdb") == before) << "the database file changed";
+    EXPECT_NE(testenv::ReadFile("Debug.log").find("tavmo.lock is held by another process"), std::string::npos);
+    EXPECT_EQ(Aliases(db), (std::vector<std::string>{"current", "later"}));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(owner, &status, 0), owner);
+    EXPECT_TRUE(db.Compact()) << "the folder is free again";
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 }
 
 TEST_F(Compact, ReplacementThatDoesNotOpenLeavesTheOldFile) {
