@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <cassert>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
@@ -98,6 +99,18 @@ int CHrvApp::ExitInstance() {
     AppTrace().Close();
     m_traceOpen = false;
     return 0;
+}
+
+void CHrvApp::EndOnSignal(int signal) {
+    if (m_ending) return;
+    m_ending = true;
+    if (m_mainWnd) {
+        Log("ended by signal " + std::to_string(signal));
+        if (m_mainWnd->EndOnSignal()) return;
+    }
+    m_database.CloseIfOpen();
+    (void)ExitInstance();
+    std::_Exit(0);
 }
 
 void CHrvApp::Log(const std::string& message, bool closeAfterWrite) {

@@ -4,7 +4,8 @@
 //
 // Test organization:
 //   Instance.*   a second process while the first runs (same or another
-//                runtime folder); after kill -9
+//                runtime folder); after kill -9; two real programs; the
+//                termination signals
 //   Format.*     version 1 -> 2 -> 3 over two starts; a fresh file; a failed step
 //   Reminder.*   the backup question by date and answer
 #include "CStatusLine.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -75,6 +77,32 @@ bool WaitUntilInitialised() {
     return fs::exists(CHrvDatabase::kUpgradeCopy2);
 }
 
+/// Polls cond every 25 ms for up to 20 s; its last value.
+bool WaitUntil(const std::function<bool()>& cond) {
+    for (int i = 0; i < 800 && !cond(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return cond();
+}
+
+/// Process pid's report socket in runtime.
+std::string SocketOf(const std::string& runtime, pid_t pid) {
+    return runtime + "/tavimo-report-" + std::to_string(pid);
+}
+
+/// A window named "Tavimo" with the program's class (a message box; the
+/// program's 1 x 1 leader window of that name has no class) is on the X server.
+bool BoxShown() {
+    return testenv::RunCommand("xwininfo -root -tree 2>/dev/null").find("\"Tavimo\": (\"") != std::string::npos;
+}
+
+/// Waits for pid to end: true when it exited with status 0.
+::testing::AssertionResult EndedCleanly(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return ::testing::AssertionFailure() << "waitpid failed";
+    if (WIFSIGNALED(status)) return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) != 0) return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status);
+    return ::testing::AssertionSuccess();
+}
+
 /// A folder of its own for one case, as the working folder while it lives.
 class CaseFolder {
 public:
@@ -95,7 +123,7 @@ private:
 // second start shows the box and touches nothing. The second is this test
 // process, once the first has gone it starts.
 TEST(Instance, SecondProcessShowsTheBoxAndTouchesNothing) {
-    for (const std::string& firstRuntime : {"xdg-runtime", "xdg-other"}) {  // the harness's, another
+    for (const std::string firstRuntime : {"xdg-runtime", "xdg-other"}) {  // the harness's, another
         SCOPED_TRACE(firstRuntime);
         CaseFolder folder(firstRuntime + "-case");
         fs::create_directories("xdg-runtime");
@@ -128,6 +156,73 @@ TEST(Instance, SecondProcessShowsTheBoxAndTouchesNothing) {
         EXPECT_TRUE(again.StartUp());
         EXPECT_EQ(again.App().InstanceLock().GetState(), SingleInstanceLock::State::Held);
         EXPECT_EQ(again.App().Database().FolderLock().GetState(), SingleInstanceLock::State::Held);
+    }
+}
+
+// Two real programs on one working folder, each with its own runtime folder
+// (two logins): the second shows the box and serves no socket; a
+// termination signal ends each the orderly way, also the one in its box.
+TEST(Instance, TwoProgramsOnOneFolderWithTheirOwnRuntimeFolders) {
+    const std::string runtimeA = testenv::WorkDir() + "/xdg-a", runtimeB = testenv::WorkDir() + "/xdg-b";
+    const pid_t first = SpawnProgram(runtimeA);
+    ASSERT_TRUE(WaitUntilInitialised()) << "the first instance did not start";
+    ASSERT_TRUE(fs::exists(SocketOf(runtimeA, first)));
+    const std::string dbBefore = testenv::ReadFile(CHrvApp::kDatabaseName);
+    const std::string logBefore = testenv::ReadFile("Debug.log");
+    const pid_t second = SpawnProgram(runtimeB);
+    ASSERT_TRUE(WaitUntil([&] { return BoxShown() || fs::exists(SocketOf(runtimeB, second)); }));
+    EXPECT_TRUE(BoxShown()) << "the second program started";
+    EXPECT_FALSE(fs::exists(SocketOf(runtimeB, second)));
+    EXPECT_TRUE(testenv::ReadFile(CHrvApp::kDatabaseName) == dbBefore) << "tavmo.mdb changed";
+    EXPECT_EQ(testenv::ReadFile("Debug.log"), logBefore);
+
+    ASSERT_EQ(::kill(second, SIGTERM), 0);
+    EXPECT_TRUE(EndedCleanly(second));
+    EXPECT_TRUE(fs::exists(SocketOf(runtimeA, first))) << "the first program goes on";
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    EXPECT_TRUE(EndedCleanly(first));
+    EXPECT_FALSE(fs::exists(SocketOf(runtimeA, first)));
+}
+
+// SIGTERM (a logout), SIGINT (Ctrl+C) and SIGHUP (a closed terminal) end the
+// program the orderly way, with no question: socket removed, database closed,
+// exit status 0; also while a box of the program waits for an answer.
+TEST(Instance, TerminationSignalsTakeTheOrderlyWayOut) {
+    const struct {
+        int signal;
+        bool boxOpen;  // the backup reminder's question is on the screen
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signal) + (c.boxOpen ? " with a box" : ""));
+        CaseFolder folder("case-" + std::to_string(++n));
+        if (c.boxOpen)
+            MainWindowHarness::PrepareDatabase([](CHrvDatabase& db) {
+                ChangeInfo(db, [](InfoRecord& i) {
+                    i.Version = DB_VERSION_CURRENT;
+                    i.Options.Flags = OPT_BACKUP_REMINDER;
+                    // Due since the start of this year (an earlier year is not asked about).
+                    const std::time_t t = std::time(nullptr);
+                    std::tm local{};
+                    localtime_r(&t, &local);
+                    i.Options.BackupDays = 0;
+                    i.BackupDate = OleDateTime(local.tm_year + 1900, 1, 1, 0, 0, 0);
+                });
+            });
+        const std::string runtime = testenv::WorkDir() + "/xdg";
+        const pid_t pid = SpawnProgram(runtime);
+        const bool up = c.boxOpen ? WaitUntil(BoxShown) : WaitUntilInitialised();
+        ASSERT_TRUE(up) << "the program did not start";
+        ASSERT_TRUE(fs::exists(SocketOf(runtime, pid)));
+        ASSERT_EQ(::kill(pid, c.signal), 0);
+        EXPECT_TRUE(EndedCleanly(pid));
+        EXPECT_FALSE(fs::exists(SocketOf(runtime, pid)));
+        EXPECT_FALSE(fs::exists("tavmo.mdb-journal"));
+        EXPECT_NE(testenv::ReadFile("Debug.log").find("ended by signal " + std::to_string(c.signal)),
+                  std::string::npos);
+        if (c.boxOpen) {
+            EXPECT_TRUE(WaitUntil([] { return !BoxShown(); }));
+        }
     }
 }
 
