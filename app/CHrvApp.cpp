@@ -7,6 +7,7 @@
 #include "GraphGlyphs.h"
 #include "LocaleDateText.h"
 #include "OperatorInterface.h"
+#include "StartupLitter.h"
 #include "TblClient.h"
 #include "TblData.h"
 #include "TblInfo.h"
@@ -65,6 +66,8 @@ bool CHrvApp::StartUp() {
         Log("single instance lock: " + m_lock.LastFailure().detail());
     if (folder == SingleInstanceLock::State::Unavailable)
         Log("working folder lock: " + m_database.FolderLock().LastFailure().detail());
+    // 3. What a killed run left.
+    startuplitter::RemoveAll();
     // 4. The database.
     if (Status opened = m_database.OpenOrCreate(); !opened) {
         (void)LogFailure("open " + std::string(kDatabaseName), opened);

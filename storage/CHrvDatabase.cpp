@@ -94,7 +94,9 @@ std::string CHrvDatabase::MakeTemp(const std::string& role) const {
 }
 
 void CHrvDatabase::RemoveStaleTemporaryFiles() {
-    std::vector<std::string> stale = {Beside("cmpct.mdb"), (fs::current_path() / "Archive" / "orvkxarc.mdb").string()};
+    const std::string backupCopy = (fs::current_path() / "Archive" / "orvkxarc.mdb").string();
+    std::vector<std::string> stale = {Beside("cmpct.mdb"), Beside("cmpct.mdb-journal"), backupCopy,
+                                      backupCopy + "-journal"};
     std::error_code ec;
     for (fs::directory_iterator it(AtomicFile::FolderOf(m_name), ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().rfind(kTempPrefix, 0) == 0) stale.push_back(it->path().string());

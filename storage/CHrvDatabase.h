@@ -16,7 +16,7 @@
 // replaced (compaction, restore, upgrade copies) only while it is held.
 // The temporary files hold patient data: they are created private (0600), and
 // those a killed run left behind ("~tavmo-*", an older run's "cmpct.mdb", the
-// backup's plain copy) are removed at the start of the next run.
+// backup's plain copy, their journals) are removed at the start of the next run.
 // Copies of the open database are made with SQLite's own means (VACUUM INTO);
 // a file that replaces the database is renamed into place, so a failure never
 // leaves a truncated database. Operator dialogue goes through Operator();

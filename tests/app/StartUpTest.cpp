@@ -6,9 +6,11 @@
 //   Instance.*   a second process while the first runs (same or another
 //                runtime folder); after kill -9; two real programs; the
 //                termination signals
+//   Litter.*     a killed run's files and socket removed at the next start
 //   Format.*     version 1 -> 2 -> 3 over two starts; a fresh file; a failed step
 //   Reminder.*   the backup question by date and answer
 #include "CStatusLine.h"
+#include "DeviceReportChannel.h"
 #include "MainWindowHarness.h"
 #include "TblClient.h"
 #include "TblData.h"
@@ -224,6 +226,45 @@ TEST(Instance, TerminationSignalsTakeTheOrderlyWayOut) {
             EXPECT_TRUE(WaitUntil([] { return !BoxShown(); }));
         }
     }
+}
+
+// What a run killed during an exchange, an export or a backup left, and its
+// report socket, go at the next start; the operator's files stay.
+TEST(Litter, AKilledRunsFilesAreRemovedAtTheNextStart) {
+    MainWindowHarness::PrepareDatabase({});
+    fs::create_directories("Archive");
+    const std::vector<std::string> litter = {"nostrelhrv.dat", "chklng", "tmp.$$$", "clients.ex1.tmpAb12Cd",
+                                             "Archive/hrvarc.hrv.tmpZz9Yx8", "Archive/orvkxarc.mdb-journal"};
+    const std::vector<std::string> kept = {"clients.ex1", "notes.tmp", "report.tmpAB", "Archive/hrvarc.hrv",
+                                           "shared.xls.tmpQw3Er4"};
+    for (const std::string& f : litter) ASSERT_TRUE(testenv::WriteFile(f, "client data"));
+    for (const std::string& f : kept) ASSERT_TRUE(testenv::WriteFile(f, "kept"));
+    for (const std::string& f : litter) ::chmod(f.c_str(), 0600);  // as the program makes them
+    ::chmod("shared.xls.tmpQw3Er4", 0644);                          // not one of them
+    fs::create_symlink("clients.ex1", "chklng.link");
+    ASSERT_TRUE(testenv::WriteFile("victim", "kept"));
+    fs::create_symlink("victim", "x.tmpLnk123");
+    {
+        MainWindowHarness h;
+        const pid_t ended = ::fork();
+        ASSERT_GE(ended, 0);
+        if (ended == 0) ::_exit(0);
+        ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+        const std::string socket = SocketOf(testenv::WorkDir() + "/xdg-runtime", ended);
+        {
+            DeviceReportServer server(nullptr);  // served, then left as a kill leaves it
+            ASSERT_TRUE(server.Listen(socket));
+            ASSERT_EQ(::link(socket.c_str(), (socket + "-keep").c_str()), 0);
+        }
+        ASSERT_EQ(::rename((socket + "-keep").c_str(), socket.c_str()), 0);
+        ASSERT_TRUE(h.StartUp());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(socket))) << socket;
+    }
+    for (const std::string& f : litter) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const std::string& f : kept) EXPECT_EQ(testenv::ReadFile(f), "kept") << f;
+    EXPECT_TRUE(fs::is_symlink("chklng.link"));
+    EXPECT_TRUE(fs::is_symlink("x.tmpLnk123"));
+    EXPECT_EQ(testenv::ReadFile("victim"), "kept");
 }
 
 TEST(Format, VersionOneBecomesTwoThenThreeOverTwoStarts) {

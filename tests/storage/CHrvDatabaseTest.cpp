@@ -255,7 +255,8 @@ TEST_F(Start, StaleTemporaryFilesAreRemovedAtTheNextStart) {
     // What a killed restore, compaction, working copy or backup leaves behind.
     const std::vector<std::string> stale = {"~tavmo-restore-a1b2c3", "~tavmo-restore-a1b2c3.tmpd4e5f6",
                                             "~tavmo-compact-g7h8i9", "~tavmo-copy-j1k2l3", "cmpct.mdb",
-                                            "Archive/orvkxarc.mdb"};
+                                            "Archive/orvkxarc.mdb", "Archive/orvkxarc.mdb-journal",
+                                            "~tavmo-compact-g7h8i9-journal", "~tavmo-previous-p1q2r3"};
     // What belongs to the operator.
     const std::vector<std::string> kept = {"hrvarc.hrv", "notes~tavmo-.txt", "Archive/b.hrv", "target.txt"};
     fs::create_directories("Archive");
