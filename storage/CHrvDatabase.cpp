@@ -49,12 +49,13 @@ Status CheckSystemDatabase(const std::string& path) {
     try {
         DaoDatabase probe;
         probe.Open(path);
+        // The program's own schema first: only its column rules are evaluated below.
+        Status schema = DatabaseSchema::Check(probe);
+        if (!schema) return schema;
         // A writable connection evaluates the columns' rules on every row.
         probe.Execute("PRAGMA ignore_check_constraints = OFF");
         const std::string integrity = probe.IntegrityCheck();
         if (integrity != "ok") return Status::Failure(CHrvDatabase::kFailed, "integrity check: " + integrity);
-        Status schema = DatabaseSchema::Check(probe);
-        if (!schema) return schema;
         Status version = DatabaseSchema::CheckVersion(probe, true);
         if (!version) return version;
         // Only now, with no trigger of its own left, a write is tried.
