@@ -6,6 +6,8 @@
 #include "DeviceReportChannel.h"
 #include "TraceLog.h"
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,13 +26,31 @@ bool IsPlainFile(const fs::path& path, struct stat& st) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-/// The temporary files of interrupted writes in folder: private files of this user.
+/// The process id in a workbook's temporary name ".xlsx-<pid>-<n>.tmp"; 0 for any other name.
+pid_t WorkbookWriter(const std::string& name) {
+    const std::string head = ".xlsx-", tail = ".tmp";
+    if (name.size() <= head.size() + tail.size() || name.rfind(head, 0) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return 0;
+    const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == middle.size() ||
+        middle.find_first_not_of("0123456789-") != std::string::npos || middle.find('-', dash + 1) != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::stol(middle.substr(0, dash)));
+}
+
+/// The temporary files of interrupted writes in folder, of this user: the
+/// private "<target>.tmpXXXXXX" files, and workbooks of processes that have ended.
 void RemoveWriteLeftovers(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         struct stat st {};
-        if (!AtomicFile::IsTemporaryName(it->path().filename().string()) || !IsPlainFile(it->path(), st)) continue;
-        if (st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) Remove(it->path());
+        if (!IsPlainFile(it->path(), st) || st.st_uid != ::geteuid()) continue;
+        if (AtomicFile::IsTemporaryName(name) && (st.st_mode & 077) == 0) Remove(it->path());
+        else if (const pid_t writer = WorkbookWriter(name); writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH)
+            Remove(it->path());
     }
 }
 

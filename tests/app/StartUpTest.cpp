@@ -233,10 +233,17 @@ TEST(Instance, TerminationSignalsTakeTheOrderlyWayOut) {
 TEST(Litter, AKilledRunsFilesAreRemovedAtTheNextStart) {
     MainWindowHarness::PrepareDatabase({});
     fs::create_directories("Archive");
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);  // a process that has ended
+    const std::string endedId = std::to_string(ended), liveId = std::to_string(::getpid());
     const std::vector<std::string> litter = {"nostrelhrv.dat", "chklng", "tmp.$$$", "clients.ex1.tmpAb12Cd",
-                                             "Archive/hrvarc.hrv.tmpZz9Yx8", "Archive/orvkxarc.mdb-journal"};
+                                             "Archive/hrvarc.hrv.tmpZz9Yx8", "Archive/orvkxarc.mdb-journal",
+                                             ".xlsx-" + endedId + "-0.tmp"};
     const std::vector<std::string> kept = {"clients.ex1", "notes.tmp", "report.tmpAB", "Archive/hrvarc.hrv",
-                                           "shared.xls.tmpQw3Er4"};
+                                           "shared.xls.tmpQw3Er4", ".xlsx-" + liveId + "-0.tmp",
+                                           ".xlsx-" + endedId + "-0.tmp.bak"};
     for (const std::string& f : litter) ASSERT_TRUE(testenv::WriteFile(f, "client data"));
     for (const std::string& f : kept) ASSERT_TRUE(testenv::WriteFile(f, "kept"));
     for (const std::string& f : litter) ::chmod(f.c_str(), 0600);  // as the program makes them
@@ -246,10 +253,6 @@ TEST(Litter, AKilledRunsFilesAreRemovedAtTheNextStart) {
     fs::create_symlink("victim", "x.tmpLnk123");
     {
         MainWindowHarness h;
-        const pid_t ended = ::fork();
-        ASSERT_GE(ended, 0);
-        if (ended == 0) ::_exit(0);
-        ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
         const std::string socket = SocketOf(testenv::WorkDir() + "/xdg-runtime", ended);
         {
             DeviceReportServer server(nullptr);  // served, then left as a kill leaves it
