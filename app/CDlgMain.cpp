@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -562,6 +563,16 @@ void CDlgMain::closeEvent(QCloseEvent* event) {
     // The window manager's close box takes the exit button's way.
     event->ignore();
     AskExit();
+}
+
+bool CDlgMain::EndOnSignal() {
+    StopAcquisition();
+    if (m_loop && QThread::currentThread()->loopLevel() == 1) {
+        Exit();
+        return true;
+    }
+    m_reports.reset();  // the socket goes now
+    return false;
 }
 
 void CDlgMain::Exit() {

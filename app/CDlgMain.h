@@ -79,6 +79,12 @@ public:
     bool IsInitialised() const { return m_initialised; }
     /// WMU_EXIT has been handled.
     bool HasEnded() const { return m_ended; }
+    /// The end asked for by a termination signal, with no question: stops
+    /// the acquisition, then ends as WMU_EXIT does and gives true. While a
+    /// box or dialog of the program runs its own loop (its caller must not go
+    /// on), it also closes the report channel and gives false: the caller
+    /// then ends the process.
+    bool EndOnSignal();
     /// @}
 
     /// @name Private messages

@@ -7,6 +7,7 @@
 #include "GraphGlyphs.h"
 #include "LocaleDateText.h"
 #include "OperatorInterface.h"
+#include "StartupLitter.h"
 #include "TblClient.h"
 #include "TblData.h"
 #include "TblInfo.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 
 #include <cassert>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
@@ -50,19 +52,23 @@ CHrvApp::~CHrvApp() {
 }
 
 bool CHrvApp::StartUp() {
-    // 1-2. Single instance; the second one touches nothing (not even Debug.log).
-    switch (m_lock.TryAcquire()) {
-    case SingleInstanceLock::State::HeldElsewhere:
+    // 1-2. Single instance, per user and per working folder (other users,
+    // other logins); the second one touches nothing (not even Debug.log).
+    const SingleInstanceLock::State user = m_lock.TryAcquire();
+    m_database.SetName(kDatabaseName);
+    const SingleInstanceLock::State folder =
+        user == SingleInstanceLock::State::HeldElsewhere ? user : m_database.LockFolder();
+    if (user == SingleInstanceLock::State::HeldElsewhere || folder == SingleInstanceLock::State::HeldElsewhere) {
         (void)Operator().MessageBox("Unable to run more than one instance!", MsgButtons::Ok, MsgIcon::None);
         return false;
-    case SingleInstanceLock::State::Unavailable:
-        Log("single instance lock: " + m_lock.LastFailure().detail());
-        break;
-    default:
-        break;
     }
+    if (user == SingleInstanceLock::State::Unavailable)
+        Log("single instance lock: " + m_lock.LastFailure().detail());
+    if (folder == SingleInstanceLock::State::Unavailable)
+        Log("working folder lock: " + m_database.FolderLock().LastFailure().detail());
+    // 3. What a killed run left.
+    startuplitter::RemoveAll();
     // 4. The database.
-    m_database.SetName(kDatabaseName);
     if (Status opened = m_database.OpenOrCreate(); !opened) {
         (void)LogFailure("open " + std::string(kDatabaseName), opened);
         (void)Operator().MessageBox("Database error", MsgButtons::Ok, MsgIcon::Error);
@@ -96,6 +102,18 @@ int CHrvApp::ExitInstance() {
     AppTrace().Close();
     m_traceOpen = false;
     return 0;
+}
+
+void CHrvApp::EndOnSignal(int signal) {
+    if (m_ending) return;
+    m_ending = true;
+    if (m_mainWnd) {
+        Log("ended by signal " + std::to_string(signal));
+        if (m_mainWnd->EndOnSignal()) return;
+    }
+    m_database.CloseIfOpen();
+    (void)ExitInstance();
+    std::_Exit(0);
 }
 
 void CHrvApp::Log(const std::string& message, bool closeAfterWrite) {

@@ -8,7 +8,8 @@
 // and the state (mode, protocol, the two selected data ids, the viewed test
 // length, the norm library path). It implements AppState for the engine.
 //
-// Start-up (InitInstance): single instance, database, restore of the last
+// Start-up (InitInstance): single instance (the user's lock and the working
+// folder's, both before the database is opened), database, restore of the last
 // client and protocol, norm path, then the main window until it ends.
 // StartUp() runs the steps before the window, so tests can open the window
 // themselves. UI thread only.
@@ -47,6 +48,11 @@ public:
     bool StartUp();
     /// Closes the trace log. Returns 0.
     int ExitInstance();
+    /// A termination signal: the orderly end with no question (acquisition
+    /// stopped, report socket removed, database closed). Through the main
+    /// window's loop when it runs alone; else (a box or dialog open, or no
+    /// window yet) done here and the process ends with status 0.
+    void EndOnSignal(int signal);
     /// @}
 
     /// @name Trace and status line
@@ -131,6 +137,7 @@ private:
     int m_viewedTestLength = 0;  // s
     std::string m_normPath;
     bool m_traceOpen = false;
+    bool m_ending = false;  // a termination signal has been taken
     CDlgMain* m_mainWnd = nullptr;
 };
 

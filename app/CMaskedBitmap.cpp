@@ -12,6 +12,7 @@ bool CMaskedBitmap::Load(int resourceId) { return Load(LoadBitmapResource(resour
 bool CMaskedBitmap::Load(const QImage& image) {
     m_image = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
     m_mask = m_image.copy();
+    if (m_mask.size() != m_image.size()) Free();  // no memory for the mask
     BuildMask();
     return IsLoaded();
 }
@@ -26,6 +27,11 @@ void CMaskedBitmap::BuildMask() {
     for (int y = 0; y < h; ++y) {
         auto* img = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         auto* msk = reinterpret_cast<QRgb*>(m_mask.scanLine(y));
+        if (!img || !msk) {
+            // No memory for a private copy: nothing is drawn rather than half a mask.
+            Free();
+            break;
+        }
         for (int x = 0; x < w; ++x) {
             if ((img[x] | 0xFF000000u) == key) {
                 img[x] = black;

@@ -2,6 +2,8 @@
 #include "DeviceReportChannel.h"
 
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -72,6 +74,31 @@ Result<std::string> DeviceReportSocketPath(uint32_t pid, bool createFolder)
     sockaddr_un addr;
     if (!FillAddress(path, addr)) return Status::Failure(kReportBadPath, "socket path too long: " + path);
     return path;
+}
+
+std::vector<std::string> RemoveStaleDeviceReportSockets()
+{
+    std::vector<std::string> removed;
+    Result<std::string> own = DeviceReportSocketPath(uint32_t(getpid()), false);
+    if (!own) return removed;
+    const std::string folder = own->substr(0, own->rfind('/'));
+    const std::string prefix = "tavimo-report-";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return removed;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size() || name.size() > prefix.size() + 9) continue;
+        if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+        const pid_t pid = pid_t(std::stol(name.substr(prefix.size())));
+        const std::string path = folder + "/" + name;
+        struct stat st{};
+        if (pid <= 0 || pid == getpid() || lstat(path.c_str(), &st) != 0) continue;
+        if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) continue;
+        if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // the process is there (or not ours to ask)
+        if (unlink(path.c_str()) == 0) removed.push_back(path);
+    }
+    closedir(dir);
+    return removed;
 }
 
 Result<uint32_t> SendDeviceReport(const std::string& path, uint32_t dwData,

@@ -45,6 +45,12 @@ enum DeviceReportError {
 /// fallback folder that is not a real 0700 folder of the user's is refused.
 Result<std::string> DeviceReportSocketPath(uint32_t pid, bool createFolder);
 
+/// Removes the report sockets in the socket folder that a killed main program
+/// left: "tavimo-report-<pid>" sockets of this user whose process has ended.
+/// Anything else (another name, not a socket, another user's, a live
+/// process's) stays. Returns the paths removed.
+std::vector<std::string> RemoveStaleDeviceReportSockets();
+
 /// Sends one frame to the socket at `path` and returns the reply value.
 Result<uint32_t> SendDeviceReport(const std::string& path, uint32_t dwData,
                                   const std::vector<uint8_t>& payload,

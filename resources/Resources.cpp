@@ -4,16 +4,23 @@
 #include "SkinArtwork.h"
 #include "SkinTable.h"
 
-#include <QFile>
+#include "RegularFile.h"
+
+#include <QBuffer>
 #include <QHash>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
 std::string g_folder;  // empty: TAVIMO_SKIN or "skin"
+
+/// Far above any image of the window's size, even stored raw.
+constexpr uint64_t kMaxSkinFileBytes = 8u << 20;
 
 QHash<qint64, QImage>& Cache() {
     static QHash<qint64, QImage> cache;
@@ -22,19 +29,41 @@ QHash<qint64, QImage>& Cache() {
 
 qint64 Key(ResourceType type, int id) { return (static_cast<qint64>(type) << 32) | static_cast<quint32>(id); }
 
+/// The designer's replacement for entry, or a null image: only a plain file
+/// of at most kMaxSkinFileBytes whose header gives the entry's own size is
+/// decoded (a FIFO, a device or a huge image never is).
+QImage LoadReplacement(const SkinEntry& entry) {
+    const std::string path = SkinOverrideFolder() + "/" + SkinFileName(entry.type, entry.id);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};  // no replacement
+    Result<std::string> bytes = ReadRegularFile(path, kMaxSkinFileBytes);
+    if (!bytes) {
+        std::fprintf(stderr, "Tavimo: skin file not used: %s\n", bytes.detail().c_str());
+        return {};
+    }
+    QByteArray data = QByteArray::fromStdString(*bytes);
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    const QSize own(entry.width, entry.height);
+    if (reader.size() != own) {
+        std::fprintf(stderr, "Tavimo: skin file %s is %dx%d, not the skin's own %dx%d: not used\n", path.c_str(),
+                     reader.size().width(), reader.size().height(), own.width(), own.height());
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.size() != own) {
+        std::fprintf(stderr, "Tavimo: skin file %s is not a readable image\n", path.c_str());
+        return {};
+    }
+    return image;
+}
+
 QImage Load(ResourceType type, int id) {
     const qint64 key = Key(type, id);
     if (auto it = Cache().constFind(key); it != Cache().constEnd()) return *it;
     const SkinEntry* entry = FindSkinEntry(type, id);
     QImage image;
-    const QString path = QString::fromStdString(SkinOverrideFolder() + "/" + SkinFileName(type, id));
-    if (QFile::exists(path)) {
-        image.load(path);
-        if (image.isNull()) std::fprintf(stderr, "Tavimo: skin file %s is not a readable image\n", qPrintable(path));
-        else if (entry && image.size() != QSize(entry->width, entry->height))
-            std::fprintf(stderr, "Tavimo: skin file %s is %dx%d, the skin's own is %dx%d\n", qPrintable(path),
-                         image.width(), image.height(), entry->width, entry->height);
-    }
+    if (entry) image = LoadReplacement(*entry);
     if (image.isNull() && entry) image = RenderSkinImage(*entry);
     if (!image.isNull())
         image = image.convertToFormat(type == ResourceType::Bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);

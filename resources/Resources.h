@@ -4,9 +4,10 @@
 // drawn once per process on first use. A designer can replace any of them:
 // a PNG file named as SkinFileName gives it ("257.png", "cursor312.png") in
 // the override folder, which is the folder named by the environment variable
-// TAVIMO_SKIN, else "skin" in the working directory. A replacement of
-// another size is used as it is (and reported once on stderr), since the
-// screens lay out with the sizes they find. UI thread only.
+// TAVIMO_SKIN, else "skin" in the working directory. Only a plain file whose
+// image has the skin's own size is used (the screens lay out with the sizes
+// they find); anything else is reported once on stderr and the skin's own
+// image is used. UI thread only.
 #ifndef TAVIMO_RESOURCES_RESOURCES_H
 #define TAVIMO_RESOURCES_RESOURCES_H
 

@@ -24,6 +24,7 @@ QImage NewOpaque(int width, int height, const QColor& fill) {
 QImage Flatten(const QImage& canvas, const QColor& under) {
     const QImage src = canvas.convertToFormat(QImage::Format_ARGB32);
     QImage out(src.size(), QImage::Format_RGB32);
+    if (src.isNull() || out.isNull()) return QImage();  // no memory
     const QRgb key = kKey.rgb();
     for (int y = 0; y < src.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));

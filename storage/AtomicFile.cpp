@@ -1,6 +1,7 @@
 // AtomicFile.cpp - temporary file, checked writes, rename.
 #include "AtomicFile.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fcntl.h>
@@ -22,6 +23,16 @@ std::filesystem::perms CurrentUmask() {
 }
 
 }  // namespace
+
+bool AtomicFile::IsTemporaryName(const std::string& fileName) {
+    constexpr size_t kTag = 4, kUnique = 6;  // ".tmp", mkstemp's XXXXXX
+    if (fileName.size() <= kTag + kUnique) return false;
+    const size_t tag = fileName.size() - kTag - kUnique;
+    if (fileName.compare(tag, kTag, ".tmp") != 0) return false;
+    for (size_t i = tag + kTag; i < fileName.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(fileName[i]))) return false;
+    return true;
+}
 
 AtomicFile::AtomicFile(std::string target) : m_target(std::move(target)) {
     if (IsWriteProtected(m_target)) {

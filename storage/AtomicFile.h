@@ -24,6 +24,9 @@ public:
     /// Closes and renames into place; false (target unchanged) on any failure.
     bool Commit();
 
+    /// True for the name of the temporary file of a write to some target
+    /// ("<target name>.tmpXXXXXX"), as a killed write leaves it.
+    static bool IsTemporaryName(const std::string& fileName);
     /// A unique new empty private (0600) file "<prefix>XXXXXX" in folder; "" on failure.
     static std::string MakeTempFile(const std::string& folder, const std::string& prefix);
     /// Creates path as a new empty private (0600) file; false when it exists

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,16 +41,33 @@ void RemoveQuietly(const std::string& path) {
 }
 
 /// Success when path is a sound database with exactly this program's schema
-/// and a settings row of a known version.
+/// and a settings row of a known version, which opens for writing as the
+/// program uses it: in rollback-journal mode, every row within its column's
+/// rules, a write transaction possible (rolled back). The file at path is a
+/// private copy: opening it may change its journal mode, nothing else.
 Status CheckSystemDatabase(const std::string& path) {
     try {
         DaoDatabase probe;
-        probe.Open(path, true);
-        const std::string integrity = probe.IntegrityCheck();
-        if (integrity != "ok") return Status::Failure(CHrvDatabase::kFailed, "integrity check: " + integrity);
+        probe.Open(path);
+        // The program's own schema first: only its column rules are evaluated below.
         Status schema = DatabaseSchema::Check(probe);
         if (!schema) return schema;
-        return DatabaseSchema::CheckVersion(probe, true);
+        // A writable connection evaluates the columns' rules on every row.
+        probe.Execute("PRAGMA ignore_check_constraints = OFF");
+        const std::string integrity = probe.IntegrityCheck();
+        if (integrity != "ok") return Status::Failure(CHrvDatabase::kFailed, "integrity check: " + integrity);
+        Status version = DatabaseSchema::CheckVersion(probe, true);
+        if (!version) return version;
+        // Only now, with no trigger of its own left, a write is tried.
+        probe.BeginTrans();
+        try {
+            probe.Execute("UPDATE [TblInfo] SET [Version] = [Version]");
+        } catch (...) {
+            probe.Rollback();
+            throw;
+        }
+        probe.Rollback();
+        return Status::Ok();
     } catch (const DaoException& e) {
         return Status::Failure(CHrvDatabase::kFailed, e.Detail());
     }
@@ -76,7 +95,9 @@ std::string CHrvDatabase::MakeTemp(const std::string& role) const {
 }
 
 void CHrvDatabase::RemoveStaleTemporaryFiles() {
-    std::vector<std::string> stale = {Beside("cmpct.mdb"), (fs::current_path() / "Archive" / "orvkxarc.mdb").string()};
+    const std::string backupCopy = (fs::current_path() / "Archive" / "orvkxarc.mdb").string();
+    std::vector<std::string> stale = {Beside("cmpct.mdb"), Beside("cmpct.mdb-journal"), backupCopy,
+                                      backupCopy + "-journal"};
     std::error_code ec;
     for (fs::directory_iterator it(AtomicFile::FolderOf(m_name), ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().rfind(kTempPrefix, 0) == 0) stale.push_back(it->path().string());
@@ -110,6 +131,8 @@ Status CHrvDatabase::OpenDatabase() {
 void CHrvDatabase::CloseIfOpen() {
     if (IsOpen()) Close();
 }
+
+CHrvDatabase::LockState CHrvDatabase::LockFolder() { return m_folderLock.TryAcquire(Beside(kLockName)); }
 
 void CHrvDatabase::EnsureSchema() {
     {
@@ -155,18 +178,55 @@ Status CHrvDatabase::OpenOrCreate() {
     return Status::Ok();
 }
 
+bool CHrvDatabase::KeepUnderSecondName(const std::string& name) const {
+    if (name.empty()) return false;
+    std::error_code ec;
+    fs::remove(name, ec);
+    if (::link(m_name.c_str(), name.c_str()) == 0) return true;
+    // A folder without hard links: a copy of the closed file is as good.
+    return fs::copy_file(m_name, name, ec);
+}
+
 Status CHrvDatabase::ReplaceWith(const std::string& file) {
     CloseIfOpen();
     // A write-protected database stays; the new file takes the database's permissions.
     Status result;
     std::error_code ec;
-    if (AtomicFile::IsWriteProtected(m_name)) result = LogFailed("Replace " + m_name, "the database is write-protected");
+    const LockState lock = LockFolder();
+    if (lock == LockState::HeldElsewhere)
+        result = LogFailed("Replace " + m_name, std::string(kLockName) + " is held by another process");
+    else if (lock != LockState::Held)
+        result = LogFailed("Replace " + m_name, "no lock of the folder: " + m_folderLock.LastFailure().detail());
+    else if (AtomicFile::IsWriteProtected(m_name))
+        result = LogFailed("Replace " + m_name, "the database is write-protected");
     else if (!AtomicFile::TakePermissions(file, m_name))
         result = LogFailed("Replace " + m_name, file + ": permissions cannot be set");
-    else if (fs::rename(file, m_name, ec); ec)
-        result = LogFailed("Replace " + m_name, "rename " + file + ": " + ec.message());
-    Status reopened = OpenDatabase();
-    return result.ok() ? reopened : result;
+    if (!result) {
+        (void)OpenDatabase();
+        return result;
+    }
+    // The old file keeps a second name until the new one has opened.
+    const std::string previous = MakeTemp("previous");
+    if (!KeepUnderSecondName(previous)) {
+        if (!previous.empty()) RemoveQuietly(previous);
+        (void)OpenDatabase();
+        return LogFailed("Replace " + m_name, "the old file cannot be kept as " + previous);
+    }
+    if (fs::rename(file, m_name, ec); ec) {
+        RemoveQuietly(previous);
+        (void)OpenDatabase();
+        return LogFailed("Replace " + m_name, "rename " + file + ": " + ec.message());
+    }
+    result = OpenDatabase();
+    if (result) {
+        RemoveQuietly(previous);
+        return result;
+    }
+    // The new file does not open: the old one goes back.
+    if (fs::rename(previous, m_name, ec); ec)
+        (void)LogFailed("Replace " + m_name, "the old file stays as " + previous + ": " + ec.message());
+    (void)OpenDatabase();
+    return LogFailed("Replace " + m_name, "the new file does not open");
 }
 
 Status CHrvDatabase::Compact() {

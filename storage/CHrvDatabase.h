@@ -7,11 +7,16 @@
 //   "~tavmo-compact-XXXXXX"             the compacted database during Compact
 //   "~tavmo-restore-XXXXXX"             the unpacked archive during Restore
 //   "~tavmo-copy-XXXXXX"                a working copy on its way into place
+//   "~tavmo-previous-XXXXXX"            the replaced database until its successor opens
 //   "Archive/orvkxarc.mdb"              the plain copy during a backup
 //   "*.hrv"                             backup archives (one whole database file)
+//   "tavmo.lock"                        the lock of the folder's owner (never removed)
+// One process owns the folder: it takes the folder's lock before it opens
+// the database and holds it for its whole run; the database file is
+// replaced (compaction, restore, upgrade copies) only while it is held.
 // The temporary files hold patient data: they are created private (0600), and
 // those a killed run left behind ("~tavmo-*", an older run's "cmpct.mdb", the
-// backup's plain copy) are removed at the start of the next run.
+// backup's plain copy, their journals) are removed at the start of the next run.
 // Copies of the open database are made with SQLite's own means (VACUUM INTO);
 // a file that replaces the database is renamed into place, so a failure never
 // leaves a truncated database. Operator dialogue goes through Operator();
@@ -23,6 +28,7 @@
 
 #include "DaoDatabase.h"
 #include "Status.h"
+#include "WorkingFolderLock.h"
 
 #include <string>
 
@@ -45,6 +51,10 @@ public:
     CHrvDatabase() = default;
     ~CHrvDatabase() override;
 
+    /// The lock file of the database's folder.
+    static constexpr const char* kLockName = "tavmo.lock";
+    using LockState = WorkingFolderLock::State;
+
     /// Stores the name, with ".mdb" appended when it holds no ".mdb" anywhere.
     void SetName(const std::string& name);
     std::string GetName() const { return m_name; }
@@ -55,6 +65,10 @@ public:
     /// Opens the file when not open yet; success when open afterwards.
     Status OpenDatabase();
     void CloseIfOpen();
+    /// Takes the lock of the database's folder (after SetName) when this
+    /// process does not hold it yet; Held once it does.
+    LockState LockFolder();
+    const WorkingFolderLock& FolderLock() const { return m_folderLock; }
     /// Creates missing tables and columns and the relation; clears the
     /// schema-check flag in every case.
     void EnsureSchema();
@@ -94,10 +108,14 @@ private:
     /// A new private file "~tavmo-<role>-XXXXXX" beside the database; "" on failure.
     std::string MakeTemp(const std::string& role) const;
     /// Replaces the database file with file (renamed into place, with the
-    /// database's permissions); refused for a write-protected database. Reopens.
+    /// database's permissions); refused for a write-protected database. Reopens;
+    /// when the new file does not open, the old one is put back and reopened.
     Status ReplaceWith(const std::string& file);
+    /// The closed database file also under name (a link, else a copy).
+    bool KeepUnderSecondName(const std::string& name) const;
 
     std::string m_name;
+    WorkingFolderLock m_folderLock;
 };
 
 #endif

@@ -125,7 +125,7 @@ void DaoDatabase::Create(const std::string& path) {
     Configure();
     try {
         // Writes the file header, so the new file is a database on disk.
-        Execute("PRAGMA journal_mode=DELETE");
+        UseRollbackJournal();
         Execute("PRAGMA application_id=1414678089");
     } catch (...) {
         Close();
@@ -151,10 +151,12 @@ void DaoDatabase::Open(const std::string& path, bool readOnly) {
     m_path = path;
     Configure();
     try {
-        // Reads the header now: a file that is no database fails here.
-        DaoStatement probe(*this, "SELECT count(*) FROM sqlite_master");
-        probe.Step();
-        if (!readOnly) Execute("PRAGMA journal_mode=DELETE");
+        {
+            // Reads the header now: a file that is no database fails here.
+            DaoStatement probe(*this, "SELECT count(*) FROM sqlite_master");
+            probe.Step();
+        }  // finished first: a read in progress keeps a file in write-ahead mode
+        if (!readOnly) UseRollbackJournal();
     } catch (...) {
         Close();
         throw;
@@ -299,6 +301,16 @@ void DaoDatabase::CreateRelation(const std::string& name, const std::string& tab
         Rollback();
         throw;
     }
+}
+
+void DaoDatabase::UseRollbackJournal() {
+    DaoStatement stmt(*this, "PRAGMA journal_mode=DELETE");
+    const unsigned char* mode = stmt.Step() ? sqlite3_column_text(stmt.Handle(), 0) : nullptr;
+    const std::string got = mode ? reinterpret_cast<const char*>(mode) : "";
+    // SQLite keeps the old mode without an error when it cannot leave it.
+    if (got != "delete")
+        throw DaoException("Unrecognized database format '" + m_path + "'.", SQLITE_ERROR,
+                           m_path + ": journal mode " + got + " cannot be left");
 }
 
 std::string DaoDatabase::IntegrityCheck() {

@@ -97,6 +97,8 @@ public:
 
 private:
     void Configure();
+    /// Puts the file into rollback-journal mode; throws when it stays in another.
+    void UseRollbackJournal();
     void Require() const;
 
     sqlite3* m_db = nullptr;

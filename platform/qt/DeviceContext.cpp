@@ -29,6 +29,7 @@ QImage KeyedForOp(const QImage& source, RasterOp op) {
     const QRgb neutral = op == RasterOp::SrcAnd ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (!line) return QImage();  // no memory for a private copy: nothing is drawn
         for (int x = 0; x < out.width(); ++x)
             line[x] = (line[x] | 0xFF000000u) == neutral ? 0u : (line[x] | 0xFF000000u);
     }

@@ -5,7 +5,7 @@
 //   ReportFrame.*    a frame fed in pieces; the header alone decides "too large"
 //   CopyData.*       which (dwData, cbData) pairs are a device report
 //   ReportSocket.*   the real socket: path, sender, bad input, deadline, burst,
-//                    a peer of another user
+//                    a peer of another user; sockets of ended programs removed
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -237,6 +237,35 @@ TEST(ReportSocket, ListenReplacesAStaleSocketButNoOtherFile)
     DeviceReportServer other(nullptr);
     EXPECT_EQ(other.Listen(file).code(), kReportListenFailed);
     EXPECT_EQ(testenv::ReadFile(file), "keep");
+}
+
+// A killed main program leaves its socket; the next start removes it, and
+// only sockets of that name whose process has ended.
+TEST(ReportSocket, OnlySocketsOfEndedProgramsAreRemoved)
+{
+    ScopedEnv env;
+    const std::string folder = testenv::WorkDir() + "/runtime";
+    mkdir(folder.c_str(), 0700);
+    env.Set("XDG_RUNTIME_DIR", folder);
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);  // its number is free now
+    const std::string endedName = "tavimo-report-" + std::to_string(ended);
+    const std::string liveName = "tavimo-report-" + std::to_string(getppid());
+    const std::string ownName = "tavimo-report-" + std::to_string(getpid());
+    for (const std::string& name : {endedName, liveName, ownName, std::string("tavimo-report-x1"),
+                                    std::string("other-") + std::to_string(ended)})
+        MakeStaleSocket(folder + "/" + name);
+    const std::string fileName = "tavimo-report-" + std::to_string(ended + 1000000);
+    ASSERT_TRUE(testenv::WriteFile(folder + "/" + fileName, "not a socket"));
+
+    EXPECT_EQ(RemoveStaleDeviceReportSockets(), std::vector<std::string>{folder + "/" + endedName});
+    for (const std::string& name : {liveName, ownName, std::string("tavimo-report-x1"),
+                                    std::string("other-") + std::to_string(ended), fileName}) {
+        struct stat st{};
+        EXPECT_EQ(lstat((folder + "/" + name).c_str(), &st), 0) << name;
+    }
 }
 
 TEST_F(ServerFixture, SenderGetsTheReplyAndTheReportArrives)

@@ -25,6 +25,8 @@
 #include <filesystem>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -198,11 +200,63 @@ TEST_F(Compact, KeepsRowsAndRelationAndLeavesNoTemporaryFile) {
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
 }
 
+// Another process owns the folder (another login running the program there):
+// neither compaction nor a restore replaces the file under it.
+TEST_F(Archive, NoReplaceWhileAnotherProcessHoldsTheFolder) {
+    AddClient(db, "current");
+    db.CopyTo("b.db");  // an archive made without taking the folder
+    ASSERT_EQ(CHrvZip::CompressFile("b.db", "b.hrv"), 0);
+    AddClient(db, "later");
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t owner = ::fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0) {
+        WorkingFolderLock lock;
+        const char held = lock.TryAcquire(CHrvDatabase::kLockName) == WorkingFolderLock::State::Held ? 'y' : 'n';
+        (void)!::write(ready[1], &held, 1);
+        char c;
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    const std::string before = testenv::ReadFile("tavmo.mdb");
+    EXPECT_FALSE(db.Compact());
+    op.ExpectBox(kRestoreQuestion, MsgResult::Yes);
+    op.QueueFile("b.hrv");
+    op.ExpectBox("Database restore error!");
+    EXPECT_EQ(db.Restore().code(), CHrvDatabase::kFailed);
+    EXPECT_TRUE(testenv::ReadFile("tavmo.mdb") == before) << "the database file changed";
+    EXPECT_NE(testenv::ReadFile("Debug.log").find("tavmo.lock is held by another process"), std::string::npos);
+    EXPECT_EQ(Aliases(db), (std::vector<std::string>{"current", "later"}));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(owner, &status, 0), owner);
+    EXPECT_TRUE(db.Compact()) << "the folder is free again";
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+}
+
+TEST_F(Compact, ReplacementThatDoesNotOpenLeavesTheOldFile) {
+    AddClient(db, "kept");
+    ASSERT_TRUE(testenv::WriteFile(CHrvDatabase::kUpgradeCopy1, std::string(4096, 'x')));
+    op.AllowBox("file is not a database");
+    EXPECT_FALSE(db.RestoreWorkingCopy(CHrvDatabase::kUpgradeCopy1));
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(Aliases(db), std::vector<std::string>{"kept"});
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
 TEST_F(Start, StaleTemporaryFilesAreRemovedAtTheNextStart) {
     // What a killed restore, compaction, working copy or backup leaves behind.
     const std::vector<std::string> stale = {"~tavmo-restore-a1b2c3", "~tavmo-restore-a1b2c3.tmpd4e5f6",
                                             "~tavmo-compact-g7h8i9", "~tavmo-copy-j1k2l3", "cmpct.mdb",
-                                            "Archive/orvkxarc.mdb"};
+                                            "Archive/orvkxarc.mdb", "Archive/orvkxarc.mdb-journal",
+                                            "~tavmo-compact-g7h8i9-journal", "~tavmo-previous-p1q2r3"};
     // What belongs to the operator.
     const std::vector<std::string> kept = {"hrvarc.hrv", "notes~tavmo-.txt", "Archive/b.hrv", "target.txt"};
     fs::create_directories("Archive");
@@ -460,12 +514,20 @@ TEST_F(Archive, HostileDatabasesAreRefusedAndChangeNothing) {
         {"settings version 0", {"UPDATE [TblInfo] SET [Version] = 0"}, "settings version 0 unknown"},
         {"settings version as text",
          {"PRAGMA ignore_check_constraints = 1", "UPDATE [TblInfo] SET [Version] = 'two'"},
-         "settings version 'two' unknown"},
+         "integrity check: CHECK constraint failed in TblInfo"},
         {"settings row missing", {"DELETE FROM [TblInfo]"}, "no settings row"},
+        {"number out of its column's range",
+         {"PRAGMA ignore_check_constraints = 1", "UPDATE [TblData] SET [Time] = 70000"},
+         "integrity check: CHECK constraint failed in TblData"},
+        {"text longer than its column",
+         {"PRAGMA ignore_check_constraints = 1", "UPDATE [TblClient] SET [Alias] = 'far too long an alias'"},
+         "integrity check: CHECK constraint failed in TblClient"},
         {"older version", {"UPDATE [TblInfo] SET [Version] = 1"}, ""},
         {"column appended at a start",
          {"ALTER TABLE [TblData] DROP COLUMN [QualityRR]", "append QualityRR"},
          ""},
+        // Last: the file in place afterwards is this one.
+        {"journal in write-ahead mode", {"PRAGMA journal_mode = WAL"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,6 +564,11 @@ TEST_F(Archive, HostileDatabasesAreRefusedAndChangeNothing) {
         }
         EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
     }
+    // The write-ahead file was taken in the program's own journal mode
+    // (header bytes 18 and 19 are 1 for a rollback journal, 2 for WAL).
+    const std::string header = testenv::ReadFile("tavmo.mdb").substr(18, 2);
+    EXPECT_EQ(header, std::string("\x01\x01", 2));
+    EXPECT_FALSE(fs::exists("tavmo.mdb-wal"));
 }
 
 TEST_F(Archive, BombIsRefusedAndChangesNothing) {

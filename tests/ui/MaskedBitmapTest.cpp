@@ -1,7 +1,8 @@
 // Tests for CMaskedBitmap, DrawMaskedBitmap and CSkinBitmapSet on images.
 //
 // Test organization:
-//   Mask.*     mask rule from the top-left colour, the AND/OR draw, missing resources
+//   Mask.*     mask rule from the top-left colour, the AND/OR draw, missing resources,
+//              an image that cannot be copied
 //   Number.*   glyph positions of DrawNumber for the alignments, as one table
 //   Skin.*     all 100 slots loaded, reference sizes, no drawing without owner
 #include "CMaskedBitmap.h"
@@ -10,6 +11,11 @@
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +89,36 @@ TEST(Mask, MissingResourceDrawsNothingAndFreeEmpties) {
     EXPECT_FALSE(button.IsLoaded());
     EXPECT_EQ(button.Width(), 0);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)  // ASan cannot run under an address-space cap
+// Memory runs out while the mask is built: the image still shared with its
+// source cannot get a private copy (scanLine gives null). Nothing is loaded
+// and nothing is written through the null line. In a child process with a cap.
+TEST(Mask, ImageThatCannotBeCopiedLeavesNothingLoaded) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        // Room for the source and the mask (about 125 MB each), not for a third copy.
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (300u << 20);
+        const rlimit cap{limit, limit};
+        ::setrlimit(RLIMIT_AS, &cap);
+        const QImage source = Filled(5600, 5600, kKey);
+        if (source.isNull()) ::_exit(2);
+        CMaskedBitmap bitmap;
+        const bool loaded = bitmap.Load(source);
+        ::_exit(loaded ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 class SkinFixture : public ::testing::Test {
 protected:

@@ -3,7 +3,8 @@
 // Test organization:
 //   Table.*      every row renders at its size; shaped images keyed at (0, 0)
 //   Layout.*     the skin sizes fit the layouts the screens compute
-//   Override.*   a PNG in the override folder replaces an image
+//   Override.*   a PNG of the image's size in the override folder replaces it;
+//                anything else (FIFO, folder, other or huge sizes) does not
 //   Sheet.*      contact sheet and skin folder written into the build folder
 #include "CSkinBitmapSet.h"
 #include "Resources.h"
@@ -17,7 +18,13 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -90,22 +97,129 @@ TEST(Layout, SevenBeatEditingButtonsFitTheButtonBar) {
     EXPECT_EQ(BitmapResourceSize(240), QSize(655, 56));
 }
 
-TEST(Override, PngInTheOverrideFolderReplacesTheImage) {
+namespace {
+
+void PutU32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+    PutU32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = type + data;
+    out += body;
+    PutU32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+
+/// A black RGB PNG of w x h written row by row (never whole in memory): a
+/// small file that would decode into w * h * 4 bytes.
+bool WriteBlankPng(const std::string& path, int w, int h) {
+    std::string ihdr;
+    PutU32(ihdr, static_cast<uint32_t>(w));
+    PutU32(ihdr, static_cast<uint32_t>(h));
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bit RGB
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) return false;
+    const std::string row(1 + static_cast<size_t>(w) * 3, '\0');  // filter 0, black
+    std::string idat, buf(1 << 16, '\0');
+    for (int y = 0; y < h; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        z.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == h ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf.data());
+            z.avail_out = static_cast<uInt>(buf.size());
+            deflate(&z, flush);
+            idat.append(buf.data(), buf.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    PutChunk(png, "IHDR", ihdr);
+    PutChunk(png, "IDAT", idat);
+    PutChunk(png, "IEND", "");
+    return testenv::WriteFile(path, png);
+}
+
+}  // namespace
+
+// Only a plain file with the image's own size replaces it; everything else
+// leaves the skin's own image, at once (a FIFO is never waited on).
+TEST(Override, OnlyAPlainFileOfTheOwnSizeReplacesTheImage) {
     const QString folder = QDir::current().absoluteFilePath("myskin");
     QDir().mkpath(folder);
-    QImage red(10, 6, QImage::Format_RGB32);
+    const auto path = [&](int id) { return (folder + "/" + QString::number(id) + ".png").toStdString(); };
+    QImage red(56, 32, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
-    ASSERT_TRUE(red.save(folder + "/133.png"));
-    ASSERT_TRUE(testenv::WriteFile((folder + "/135.png").toStdString(), "not a png"));
+    ASSERT_TRUE(red.save(QString::fromStdString(path(133))));
+    ASSERT_TRUE(red.copy(0, 0, 10, 6).save(QString::fromStdString(path(138))));
+    ASSERT_TRUE(testenv::WriteFile(path(135), "not a png"));
+    ASSERT_EQ(::mkfifo(path(257).c_str(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path(139))));
+    ASSERT_TRUE(WriteBlankPng(path(237), 5600, 5600));
     SetSkinOverrideFolder(folder.toStdString());
     const QImage replaced = LoadBitmapResource(133);
-    EXPECT_EQ(replaced.size(), QSize(10, 6));
+    EXPECT_EQ(replaced.size(), QSize(56, 32));
     EXPECT_EQ(replaced.pixel(3, 3), qRgb(255, 0, 0));
-    EXPECT_EQ(LoadBitmapResource(135).size(), QSize(72, 49));  // unreadable file: own image
-    EXPECT_EQ(LoadBitmapResource(134).size(), QSize(72, 49));
+    struct Case {
+        int id;
+        QSize own;
+    } kept[] = {{138, {56, 32}}, {135, {72, 49}}, {134, {72, 49}}, {257, {666, 590}}, {139, {533, 516}},
+                {237, {666, 590}}};
+    for (const Case& c : kept) {
+        SCOPED_TRACE(c.id);
+        const QImage own = LoadBitmapResource(c.id);
+        EXPECT_EQ(own.size(), c.own);
+        EXPECT_NE(own.pixel(3, 3), qRgb(255, 0, 0));
+    }
     SetSkinOverrideFolder("");
     EXPECT_EQ(LoadBitmapResource(133).size(), QSize(56, 32));
+    EXPECT_NE(LoadBitmapResource(133).pixel(3, 3), qRgb(255, 0, 0));
     EXPECT_TRUE(LoadBitmapResource(4242).isNull());
+}
+
+// Huge images in the skin folder (small files, 5600 x 5600 each): loading every
+// slot, as a start does, stays small. Measured in a child process (its peak
+// resident size); memory there is capped, so that a program that decodes them
+// fails instead of taking the machine.
+TEST(Override, HugeImagesCostNoMemory) {
+    const QString folder = QDir::current().absoluteFilePath("bigskin");
+    QDir().mkpath(folder);
+    for (int id : {133, 138, 191, 141, 135, 223})
+        ASSERT_TRUE(WriteBlankPng((folder + "/" + QString::number(id) + ".png").toStdString(), 5600, 5600));
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        // 1 GB more address space than now (ASan reserves its shadow up front).
+        long pages = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (1ull << 30);
+        rlimit cap{limit, limit};
+        ::setrlimit(RLIMIT_AS, &cap);
+#endif
+        SetSkinOverrideFolder(folder.toStdString());
+        QImage scratch(1, 1, QImage::Format_RGB32);
+        DeviceContext dc(&scratch);
+        CSkinBitmapSet skin;
+        skin.LoadAll(&dc);
+        const bool own = skin.Slot(3).Width() == 56 && skin.GlyphSize().cx > 0 && skin.GlyphSize().cx < 100;
+        ::_exit(own ? 0 : 3);
+    }
+    int status = 0;
+    rusage used{};
+    ASSERT_EQ(::wait4(child, &status, 0, &used), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the skin's own images are not in the slots";
+    const long growthKb = used.ru_maxrss - self.ru_maxrss;
+    RecordProperty("peak_growth_kb", std::to_string(growthKb));
+    std::printf("peak resident size of the loading child: %ld KB, %ld KB above the test process\n", used.ru_maxrss,
+                growthKb);
+    EXPECT_LT(growthKb, 64 * 1024) << "the images were decoded";
 }
 
 TEST(Override, CursorHotSpotAndIcon) {
