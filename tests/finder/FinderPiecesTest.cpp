@@ -210,12 +210,15 @@ struct ChildRun {
 
 /// Runs body in a child process whose address space is capped at 1 GiB, and
 /// waits for its end (at most 20 s: a child that has not ended by then hangs).
+/// Under ASan (which reserves its shadow up front) the peak alone tells.
 ChildRun RunInChild(const std::function<int()>& body)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
         const rlimit cap{1u << 30, 1u << 30};
         setrlimit(RLIMIT_AS, &cap);
+#endif
         _exit(body());
     }
     ChildRun run;
