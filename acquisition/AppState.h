@@ -7,8 +7,9 @@
 #ifndef TAVIMO_ACQUISITION_APPSTATE_H
 #define TAVIMO_ACQUISITION_APPSTATE_H
 
-#include "DeviceKind.h"
 #include "OleDateTime.h"
+#include "ScreenMode.h"
+#include "StoredCodes.h"
 
 #include <string>
 

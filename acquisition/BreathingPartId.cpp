@@ -2,7 +2,7 @@
 #include "BreathingPartId.h"
 
 #include "AppState.h"
-#include "DeviceKind.h"
+#include "StoredCodes.h"
 #include "TblData.h"
 
 int BreathingPartId(int selectedId, int secondId) {

@@ -4,10 +4,10 @@
 #include "CBeatDetector.h"
 #include "CCalibrationWnd.h"
 #include "Clock.h"
-#include "DeviceKind.h"
 #include "IsValidBeatInterval.h"
 #include "OperatorInterface.h"
 #include "Status.h"
+#include "StoredCodes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,9 @@
 #include "CDataSource.h"
 
 #include "CBandTable.h"
-#include "DeviceKind.h"
 #include "OperatorInterface.h"
+#include "ScreenMode.h"
+#include "StoredCodes.h"
 #include "TextFormat.h"
 #include "TraceLog.h"
 

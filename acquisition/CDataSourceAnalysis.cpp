@@ -15,10 +15,11 @@
 #include "ComputeBreathingStatistics.h"
 #include "ComputeStandingStatistics.h"
 #include "DaoReadScope.h"
-#include "DeviceKind.h"
 #include "InterpolateExcludedBeats.h"
 #include "OperatorInterface.h"
+#include "ScreenMode.h"
 #include "Status.h"
+#include "StoredCodes.h"
 #include "TblData.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // CDeviceTypeFile.cpp - writing and reading "dev.ini".
 #include "CDeviceTypeFile.h"
 
-#include "DeviceKind.h"
 #include "RegularFile.h"
+#include "StoredCodes.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -2,13 +2,14 @@
 // private messages, the kinds of stored part, timers and the skin layout.
 //
 // The message ids (2024-2034) and save kinds (1004-1009) appear in traces
-// and tests: never renumber them. ScreenMode lives in DeviceKind.h with the
-// other shared enumerations.
+// and tests: never renumber them. The sub-screen (ScreenMode) comes with them
+// from acquisition/ScreenMode.h, where the engine reads it.
 #ifndef TAVIMO_APP_MAINWINDOWIDS_H
 #define TAVIMO_APP_MAINWINDOWIDS_H
 
-#include "DeviceKind.h"
 #include "GdiGeometry.h"
+#include "ScreenMode.h"
+#include "StoredCodes.h"
 
 #include <array>
 

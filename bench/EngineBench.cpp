@@ -7,7 +7,7 @@
 //                     fed at 250 samples per second from a real ECG, with
 //                     the live beat detection (about 4 samples per poll)
 #include "CDataSource.h"
-#include "DeviceKind.h"
+#include "StoredCodes.h"
 #include "FakeClock.h"
 #include "PtyPair.h"
 #include "ScopedEnv.h"

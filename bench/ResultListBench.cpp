@@ -10,7 +10,7 @@
 #include "CDataSource.h"
 #include "CHrvDatabase.h"
 #include "DaoTransaction.h"
-#include "DeviceKind.h"
+#include "StoredCodes.h"
 #include "TblClient.h"
 #include "TblData.h"
 

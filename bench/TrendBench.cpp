@@ -7,7 +7,7 @@
 #include "CHrvDatabase.h"
 #include "CWndViewSummary.h"
 #include "DaoTransaction.h"
-#include "DeviceKind.h"
+#include "StoredCodes.h"
 #include "TblClient.h"
 #include "TblData.h"
 

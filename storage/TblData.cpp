@@ -5,6 +5,7 @@
 #include "DaoRecordset.h"
 #include "DaoTransaction.h"
 #include "OperatorInterface.h"
+#include "StoredCodes.h"
 #include "TblInfo.h"
 
 #include <algorithm>
@@ -25,10 +26,7 @@ const char* const kHeaderColumns =
     "[DataID], [ClientID], [TestType], [Time], [SampleRate], [DateCreate], [PartType], [Note], [DeviceType], "
     "[QualityRR], [Compress]";
 
-/// Device kind of the pulse-wave sensor driven through its driver library;
-/// must match DEVICE_PULSE_DLL in acquisition/DeviceKind.h.
-constexpr int32_t kPulseDllDevice = 3;
-/// Sample rate of those rows after the version-2 upgrade (samples per second).
+/// Sample rate of the pulse-wave sensor's rows after the version-2 upgrade (samples per second).
 constexpr int16_t kUpgradedPulseRate = 240;
 
 template <typename T>
@@ -155,7 +153,7 @@ int32_t TblData::FindTestPart(int32_t clientId, const OleDateTime& dateCreate, i
     if (rows.empty()) return 0;
     const TestRecord& first = rows.front();
     const double window = 1.0 / 48.0;  // 30 minutes in days
-    return first.PartType == 1 && first.DateCreate.m_dt < dateCreate.m_dt + window ? first.DataID : 0;
+    return first.PartType == PART_TEST && first.DateCreate.m_dt < dateCreate.m_dt + window ? first.DataID : 0;
 }
 
 int32_t TblData::FindBaselinePart(int32_t clientId, int32_t testType, const OleDateTime& dateCreate) {
@@ -387,7 +385,7 @@ bool TblData::UpgradeToVersion2() {
         std::vector<int32_t> beats;
         if (!LoadArrays(rec.DataID, DB_VERSION_1, nullptr, &samples, &beats)) return true;  // skipped
         std::vector<float> signal;
-        if (rec.DeviceType == kPulseDllDevice && !samples.empty()) {
+        if (rec.DeviceType == DEVICE_PULSE_DLL && !samples.empty()) {
             // n samples become 2n - 1: each pair a, b gives a and the midpoint.
             signal.reserve(samples.size() * 2);
             for (size_t i = 0; i + 1 < samples.size(); ++i) {
@@ -408,8 +406,8 @@ bool TblData::UpgradeToVersion2() {
 
 bool TblData::UpgradeToVersion3() {
     return RunUpgrade(DB_VERSION_CURRENT, [this](TestRecord& rec) {
-        if (rec.TestType != 1 || rec.PartType != 0) return true;
-        rec.TestType = 0;
+        if (rec.TestType != PROTOCOL_BREATHING || rec.PartType != PART_BASELINE) return true;
+        rec.TestType = PROTOCOL_RESTING;
         return Update(rec, nullptr, nullptr, nullptr);
     });
 }

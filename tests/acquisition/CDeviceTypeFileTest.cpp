@@ -4,7 +4,7 @@
 //   RoundTrip.*  every device kind: exact bytes on disk, kind read back
 //   Reading.*    hand-edited and foreign files, rewrite false, failures, FIFOs and devices
 #include "CDeviceTypeFile.h"
-#include "DeviceKind.h"
+#include "StoredCodes.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -9,10 +9,10 @@
 //   OpenFailure.*  a device that does not open leaves its reason in Debug.log
 #include "CDataSource.h"
 #include "CNullCalibrationWnd.h"
-#include "DeviceKind.h"
 #include "EngineTestSupport.h"
 #include "FakeDriverEnv.h"
 #include "ScriptedOperator.h"
+#include "StoredCodes.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 // the time the data covers, so beat times follow the recorded time.
 #include "CBeatDetector.h"
 #include "CDataSource.h"
-#include "DeviceKind.h"
+#include "StoredCodes.h"
 #include "EngineTestSupport.h"
 #include "FakeSerialDevice.h"
 #include "SerialEcgSamples.h"

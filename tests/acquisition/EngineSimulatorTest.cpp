@@ -7,10 +7,10 @@
 //   Control.*     poll timer, re-entry flag, reset, resting copies, trace line
 #include "CBandTable.h"
 #include "CDataSource.h"
-#include "DeviceKind.h"
 #include "EngineTestSupport.h"
 #include "ScopedEnv.h"
 #include "ScriptedOperator.h"
+#include "StoredCodes.h"
 #include "TestEnv.h"
 #include "TraceLog.h"
 

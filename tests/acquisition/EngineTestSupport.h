@@ -4,9 +4,10 @@
 
 #include "CDataSource.h"
 #include "FakeClock.h"
-#include "DeviceKind.h"
 #include "PollTimer.h"
+#include "ScreenMode.h"
 #include "ScriptedOperator.h"
+#include "StoredCodes.h"
 
 #include <gtest/gtest.h>
 
