@@ -4,6 +4,7 @@
 #include "CBeatDetector.h"
 #include "CCalibrationWnd.h"
 #include "Clock.h"
+#include "DeviceKindTable.h"
 #include "IsValidBeatInterval.h"
 #include "OperatorInterface.h"
 #include "Status.h"
@@ -19,6 +20,11 @@ namespace {
 // Arrays grow in steps sized for 500 s of recording.
 constexpr size_t kBeatReserve = 1000;
 constexpr size_t kReserveSeconds = 500;
+// The pulse-wave sensor's rate with the second library, before the driver tells its own.
+constexpr int16_t kSecondLibraryRate = 240;
+// Failure codes of the trace lines written here (the devices give their own).
+constexpr int kNoReasonGiven = 1;
+constexpr int kStartRefused = 1;
 
 // Empties an array and makes room for the next recording.
 template <typename T>
@@ -46,7 +52,7 @@ int ToInt(double v) {
 // A device that did not open: what and why to the trace log (the operator's
 // text is the caller's).
 void Trace(const char* what, const Status& failure) {
-    (void)LogFailure(what, failure.ok() ? Status::Failure(1, "no reason given") : failure);
+    (void)LogFailure(what, failure.ok() ? Status::Failure(kNoReasonGiven, "no reason given") : failure);
 }
 
 // Sets a flag for the life of one poll.
@@ -85,15 +91,14 @@ bool CAcquisitionEngine::OpenDevice(int kind, int /*port*/) {
         }
         break;
     case DEVICE_ECG_DRIVER_B:
-        SetDisplay(-2000, 2000);
-        m_sampleRate = 256;
+        ApplyKindRow();  // then opens as the first ECG unit
         [[fallthrough]];
     case DEVICE_ECG_DRIVER_A:
         m_deviceOpen = m_ecgDriver.OpenKind(2) != 0;
         if (!m_deviceOpen) {
             Trace("ECG driver not opened", m_ecgDriver.GetFailure());
         } else if (!m_ecgDriver.Start()) {
-            Trace("ECG driver not started", Status::Failure(1, "Start refused"));
+            Trace("ECG driver not started", Status::Failure(kStartRefused, "Start refused"));
             (void)m_ecgDriver.Close();  // closing a driver that did not start only releases it
             m_deviceOpen = false;
         }
@@ -137,33 +142,35 @@ bool CAcquisitionEngine::OpenDevice(int kind, int /*port*/) {
         SetPlaybackFiles("nf", "klv.ppg");
         m_deviceOpen = true;
         break;
-    case 6:
+    case DEVICE_RESERVED_ECG_PORT:  // the port number is not used
         m_deviceOpen = false;
         break;
-    case 7:
-    case 10:
-        SetDisplay(-5, 5);
-        m_sampleRate = 500;
+    case DEVICE_RESERVED_ECG_500:
+    case DEVICE_RESERVED_500:
+        ApplyKindRow();
         m_deviceOpen = false;
         break;
-    default:  // 8, 9 and unknown kinds leave the open flag as it was
+    default:  // DEVICE_RESERVED_PULSE, DEVICE_RESERVED and unknown kinds leave the open flag as it was
         break;
     }
     m_stopped = false;
     return m_deviceOpen;
 }
 
+void CAcquisitionEngine::ApplyKindRow() {
+    const DeviceKindRow& row = DeviceKindRowOf(m_kind);
+    if (row.setsRange) SetDisplay(row.displayMin, row.displayMax);
+    if (row.sampleRate > 0) m_sampleRate = row.sampleRate;
+}
+
 bool CAcquisitionEngine::Start(int /*ignored*/) {
+    ApplyKindRow();
     switch (m_kind) {
     case DEVICE_SERIAL_PULSE:
-        SetDisplay(0, 1000);
-        m_sampleRate = 62;
         if (m_deviceOpen) m_serialPulse.Update();
         break;
     case DEVICE_ECG_DRIVER_A:
     case DEVICE_ECG_DRIVER_B:
-        SetDisplay(-2000, 2000);
-        m_sampleRate = 256;
         if (m_deviceOpen) {
             // About half a second of driver data is read and dropped.
             for (int i = 0; i < 10; ++i) {
@@ -174,13 +181,10 @@ bool CAcquisitionEngine::Start(int /*ignored*/) {
         }
         break;
     case DEVICE_SERIAL_ECG:
-        SetDisplay(0, 1023);
-        m_sampleRate = 250;
         if (m_deviceOpen) m_serialEcg.Update();
         break;
     case DEVICE_PULSE_DLL: {
-        SetDisplay(-127, 128);
-        m_sampleRate = m_pulseSensorVariant ? 240 : 250;
+        if (m_pulseSensorVariant) m_sampleRate = kSecondLibraryRate;
         if (m_deviceOpen) {
             float lo = m_data.displayMin, hi = m_data.displayMax;
             m_pulseSensor.GetRange(0, lo, hi);
@@ -199,23 +203,13 @@ bool CAcquisitionEngine::Start(int /*ignored*/) {
         break;
     }
     case DEVICE_SIMULATOR:
-        SetDisplay(0, 1000);
-        m_sampleRate = 62;
         if (!m_rrFileName.empty() && !m_signalFileName.empty()) {
             if (!m_signalPlayer) m_signalPlayer = std::make_unique<CSimulatorPlayback>(false, m_signalFileName);
             if (!m_rrPlayer) m_rrPlayer = std::make_unique<CSimulatorPlayback>(true, m_rrFileName);
             m_rrPlayer->Reset();
         }
         break;
-    case 6:
-        SetDisplay(-2000, 2000);
-        break;
-    case 7:
-    case 10:
-        SetDisplay(-5, 5);
-        m_sampleRate = 500;
-        break;
-    default:
+    default:  // the kinds without a device set only their row
         break;
     }
     ResetRecording();

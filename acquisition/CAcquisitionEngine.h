@@ -76,6 +76,8 @@ public:
     void AddBeat(int16_t rrMs, uint32_t tickMs, int32_t position);
 
 protected:
+    /// The display range and sample rate of the current kind's row, where it sets them.
+    void ApplyKindRow();
     void SetDisplay(int16_t minValue, int16_t maxValue) {
         m_data.displayMin = minValue;
         m_data.displayMax = maxValue;

@@ -2,9 +2,9 @@
 #include "CDataSource.h"
 
 #include "CBandTable.h"
+#include "DeviceKindTable.h"
 #include "OperatorInterface.h"
 #include "ScreenMode.h"
-#include "StoredCodes.h"
 #include "TextFormat.h"
 #include "TraceLog.h"
 
@@ -45,22 +45,7 @@ void CDataSource::OnTimer() {
     if (!m_stopped) Poll();
 }
 
-const char* CDataSource::DeviceSuffix(int kind) {
-    switch (kind) {
-    case 0:
-    case 3:
-    case 8:
-        return "(PPG device)";
-    case 1:
-    case 2:
-    case 4:
-    case 6:
-    case 7:
-        return "(ECG device)";
-    default:
-        return "";
-    }
-}
+const char* CDataSource::DeviceSuffix(int kind) { return DeviceKindRowOf(kind).suffix; }
 
 bool CDataSource::CheckDataQuality(int mode, float breathingFrequencyHz) {
     float meanHr = 0.0f;
