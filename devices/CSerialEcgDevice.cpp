@@ -68,40 +68,10 @@ int CSerialEcgDevice::OpenPort(const char* port) {
     m_portName = port ? port : "";
     m_portNumber = 0;
     m_failure = Status::Ok();
-    int wanted = SerialLink::WantedPort(port);
-    if (wanted < 0) {
-        m_error = ERROR_NOT_FOUND;
-        m_failure = Status::Failure(ERROR_NOT_FOUND, std::string("port \"") + port + "\" is none of COM1..COM8");
-        return 0;
-    }
-    int found = 0;
-    std::string reasons;
-    for (int digit = kFirstPort; digit <= kLastPort && !found; ++digit) {
-        if (wanted && digit != wanted)
-            continue;
-        if (!m_port.Open(digit, SerialPort::Access::ReadWrite)) {
-            m_error = ERROR_NOT_FOUND;
-            SerialLink::AddReason(reasons, m_port.LastError());
-            continue;
-        }
-        if (!SetupPort()) {
-            ShowSystemError();
-            SerialLink::AddReason(reasons, m_portFailure);
-            m_port.Close();
-            continue;
-        }
-        SetRts();
-        if (Probe()) {
-            found = digit;
-        } else {
-            SerialLink::AddReason(reasons, m_error == ERROR_PORT ? m_portFailure : m_port.Path() + ": no answer to the probe");
-            // The port is given up: a failure to drop RTS changes nothing.
-            (void)m_port.SetRts(false);
-            m_port.Close();
-        }
-    }
+    Result<int> found = m_link.Scan(port, SerialPort::Access::ReadWrite, m_error,
+                                    [this](int, std::string& reason) { return TryPort(reason); });
     if (!found) {
-        m_failure = Status::Failure(m_error.load() ? m_error.load() : int(ERROR_NOT_FOUND), reasons);
+        m_failure = found.status();
         return 0;
     }
     {
@@ -112,8 +82,23 @@ int CSerialEcgDevice::OpenPort(const char* port) {
         m_status = kept;
     }
     m_opened = 1;
-    m_portNumber = found;
+    m_portNumber = *found;
     return 1;
+}
+
+bool CSerialEcgDevice::TryPort(std::string& reason) {
+    if (!SetupPort()) {
+        ShowSystemError();
+        reason = m_portFailure;
+        m_port.Close();
+        return false;
+    }
+    SetRts();
+    if (Probe())
+        return true;
+    reason = m_error == ERROR_PORT ? m_portFailure : m_port.Path() + ": no answer to the probe";
+    m_link.ClosePort();  // the port is given up: a failure to drop RTS changes nothing
+    return false;
 }
 
 bool CSerialEcgDevice::SetupPort() {
@@ -238,10 +223,7 @@ int CSerialEcgDevice::Stop() {
 int CSerialEcgDevice::Close() {
     if (!Stop())
         return 0;
-    if (m_opened) {
-        m_link.ClosePort();
-        m_opened = 0;
-    }
+    m_link.Close(m_opened);
     return 1;
 }
 

@@ -41,7 +41,7 @@ class CSerialEcgDevice : public CAcqDevice, private EcgSampleSink {
 public:
     enum Error {
         ERROR_NONE = 0,
-        ERROR_NOT_FOUND = 1,  // the port cannot be opened (or names no COM1..COM8)
+        ERROR_NOT_FOUND = SerialLink::kNotFound,  // the port cannot be opened (or names no COM1..COM8)
         ERROR_PORT = 2,       // a port call failed (also a port that fails while running)
         ERROR_TIMEOUT = 3,    // the unit did not answer in time
     };
@@ -96,6 +96,8 @@ private:
     struct ReaderState;
 
     int OpenPort(const char* port);
+    /// One port of the scan, just opened: set-up and the probe.
+    bool TryPort(std::string& reason);
     bool SetupPort();
     void SetRts();
     bool Probe();

@@ -49,41 +49,32 @@ int CSerialPulseDevice::Open(const char* port) {
 int CSerialPulseDevice::OpenPort(const char* port) {
     m_error = ERROR_NONE;
     m_failure = Status::Ok();
-    int wanted = SerialLink::WantedPort(port);
-    if (wanted < 0) {
-        m_error = ERROR_NOT_FOUND;
-        m_failure = Status::Failure(ERROR_NOT_FOUND, std::string("port \"") + port + "\" is none of COM1..COM8");
+    Result<int> found = m_link.Scan(port, SerialPort::Access::Read, m_error, [this](int digit, std::string& reason) {
+        return TryPort(digit, reason);
+    });
+    if (!found) {
+        m_failure = found.status();
         return 0;
     }
-    std::string reasons;
-    for (int digit = kFirstPort; digit <= kLastPort; ++digit) {
-        if (wanted && digit != wanted)
-            continue;
-        if (!m_port.Open(digit, SerialPort::Access::Read)) {
-            m_error = ERROR_NOT_FOUND;
-            SerialLink::AddReason(reasons, m_port.LastError());
-            continue;
-        }
-        // Line settings as the unit needs them; a failure shows in the detection.
-        (void)m_port.Configure(kBaud);
-        (void)m_port.SetDtr(true);
-        (void)m_port.SetRts(true);
-        m_port.SetTimeouts(PulseTimeouts(m_variant != 0));
-        (void)m_port.Purge(true, true);
-        m_portNumber = digit;
-        SetRts();
-        if (DetectFraming()) {
-            m_opened = 1;
-            return 1;
-        }
-        const std::string why = m_port.LastError();
-        SerialLink::AddReason(reasons, m_port.Path() + ": " + ErrorText(m_error.load()) + (why.empty() ? "" : " (" + why + ")"));
-        // The port is given up: a failure to drop RTS changes nothing.
-        (void)m_port.SetRts(false);
-        m_port.Close();
-    }
-    m_failure = Status::Failure(m_error.load() ? m_error.load() : int(ERROR_NOT_FOUND), reasons);
-    return 0;
+    m_opened = 1;
+    return 1;
+}
+
+bool CSerialPulseDevice::TryPort(int digit, std::string& reason) {
+    // Line settings as the unit needs them; a failure shows in the detection.
+    (void)m_port.Configure(kBaud);
+    (void)m_port.SetDtr(true);
+    (void)m_port.SetRts(true);
+    m_port.SetTimeouts(PulseTimeouts(m_variant != 0));
+    (void)m_port.Purge(true, true);
+    m_portNumber = digit;
+    SetRts();
+    if (DetectFraming())
+        return true;
+    const std::string why = m_port.LastError();
+    reason = m_port.Path() + ": " + ErrorText(m_error.load()) + (why.empty() ? "" : " (" + why + ")");
+    m_link.ClosePort();  // the port is given up: a failure to drop RTS changes nothing
+    return false;
 }
 
 void CSerialPulseDevice::SetRts() {
@@ -157,10 +148,7 @@ int CSerialPulseDevice::Stop() {
 int CSerialPulseDevice::Close() {
     if (!Stop())
         return 0;
-    if (m_opened) {
-        m_link.ClosePort();
-        m_opened = 0;
-    }
+    m_link.Close(m_opened);
     return 1;
 }
 

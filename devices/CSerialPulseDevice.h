@@ -38,7 +38,7 @@ class CSerialPulseDevice : public CAcqDevice, private PulseValueSink {
 public:
     enum Error {
         ERROR_NONE = 0,
-        ERROR_NOT_FOUND = 1,    // the port cannot be opened (or names no COM1..COM8)
+        ERROR_NOT_FOUND = SerialLink::kNotFound,  // the port cannot be opened (or names no COM1..COM8)
         ERROR_NO_DATA = 2,      // no valid data from the unit (also a port that fails while running)
         ERROR_PURGE = 3,        // purging the port failed
         ERROR_CLEAR = 4,        // clearing the port's error state failed
@@ -93,6 +93,8 @@ public:
 
 private:
     int OpenPort(const char* port);
+    /// One port of the scan, just opened: line set-up and framing detection.
+    bool TryPort(int digit, std::string& reason);
     void SetRts();
     bool DetectFraming();
     void ReaderThread(PulseFraming framing);

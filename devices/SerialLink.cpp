@@ -20,6 +20,37 @@ void SerialLink::ClosePort() {
     m_port.Close();
 }
 
+Result<int> SerialLink::Scan(const char* name, SerialPort::Access access, std::atomic<int>& error,
+                             const PortTry& tryPort) {
+    const int wanted = WantedPort(name);
+    if (wanted < 0) {
+        error = kNotFound;
+        return Status::Failure(kNotFound, std::string("port \"") + name + "\" is none of COM1..COM8");
+    }
+    std::string reasons;
+    for (int port = kFirstPort; port <= kLastPort; ++port) {
+        if (wanted && port != wanted)
+            continue;
+        if (!m_port.Open(port, access)) {
+            error = kNotFound;
+            AddReason(reasons, m_port.LastError());
+            continue;
+        }
+        std::string reason;
+        if (tryPort(port, reason))
+            return port;
+        AddReason(reasons, reason);
+    }
+    return Status::Failure(error.load() ? error.load() : kNotFound, reasons);
+}
+
+void SerialLink::Close(std::atomic<int>& opened) {
+    if (opened) {
+        ClosePort();
+        opened = 0;
+    }
+}
+
 void SerialLink::Join() {
     if (m_thread.joinable())
         m_thread.join();
