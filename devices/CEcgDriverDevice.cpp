@@ -25,37 +25,36 @@ void CEcgDriverDevice::TraceDriverError(int result) {
 
 void CEcgDriverDevice::FreeLibrary() {
     m_api = EcgDriverApi {};
-    m_library.Unload();
+    m_link.Unload();
 }
 
 int CEcgDriverDevice::OpenKind(int kind) {
     m_lastErrorText.clear();
     if (m_reinitialise) return InitializeDriver(kind);
     if (IsOpened()) return 0;
-    m_error = 0;
+    m_error = DRIVER_ERROR_NONE;
     m_failure = Status::Ok();
     m_lastDriverError = 0;
-    if (!m_library.IsLoaded()) {
-        if (Status loaded = m_library.Load("Mavrel.DLL"); !loaded) {
-            m_error = 1;
-            m_failure = Status::Failure(m_error, loaded.detail());
-            return 0;
-        }
+    if (Status loaded = m_link.Load("Mavrel.DLL"); !loaded) {
+        m_error = loaded.code();
+        m_failure = loaded;
+        return 0;
     }
     const bool standardMode = m_driverMode == 0 || m_driverMode == 1;
-    Status resolved = m_api.Resolve(m_library, standardMode);
+    Status resolved = m_api.Resolve(m_link.Library(), standardMode);
     // Without the required set (another driver mode) the calls below still
     // need their exports.
     if (resolved && !m_api.Initialize)
-        resolved = Status::Failure(kDriverExportMissing, "export Initialize missing in " + m_library.Path());
+        resolved = Status::Failure(kDriverExportMissing, "export Initialize missing in " + m_link.Path());
     if (resolved && !m_api.Total_Channels)
-        resolved = Status::Failure(kDriverExportMissing, "export Total_Channels missing in " + m_library.Path());
+        resolved = Status::Failure(kDriverExportMissing, "export Total_Channels missing in " + m_link.Path());
     if (!resolved) {
-        m_error = 2;
+        m_error = DRIVER_ERROR_NO_EXPORT;
         m_failure = Status::Failure(m_error, resolved.detail());
         FreeLibrary();
         return 0;
     }
+    m_link.Use(DriverLink::CallsOf(m_api));
     std::error_code ec;
     const std::string path = (std::filesystem::current_path(ec) / "device.ini").string();
     // The driver reports a missing or unreadable file itself when it opens.
@@ -66,8 +65,8 @@ int CEcgDriverDevice::OpenKind(int kind) {
     if (m_finder && !HasData()) {
         // The unit answers but sends nothing: not found.
         m_running = 0;
-        m_error = 4;
-        m_failure = Status::Failure(m_error, m_library.Path() + ": no data from the unit");
+        m_error = DRIVER_ERROR_NO_DATA;
+        m_failure = Status::Failure(m_error, m_link.Path() + ": no data from the unit");
         // Closing the driver cannot fail in a way that changes the outcome.
         (void)Close();
         return 0;
@@ -78,7 +77,7 @@ int CEcgDriverDevice::OpenKind(int kind) {
 int CEcgDriverDevice::InitializeDriver(int kind) {
     m_reinitialise = 0;
     if (!m_api.Initialize || !m_api.Total_Channels) {
-        m_error = 2;
+        m_error = DRIVER_ERROR_NO_EXPORT;
         m_failure = Status::Failure(m_error, "re-initialise: the driver's exports are gone");
         FreeLibrary();
         return 0;
@@ -86,46 +85,37 @@ int CEcgDriverDevice::InitializeDriver(int kind) {
     return Attach(m_api.Initialize(1, kind));
 }
 
-Status CEcgDriverDevice::DriverFailure(int code, const char* call, int result) const {
-    return Status::Failure(code, m_library.Path() + ": " + call + " gave " + std::to_string(result) + " (" +
-                                        DriverErrorText(m_api.Error_Message, DriverErrorCode(result)) + ")");
-}
-
 int CEcgDriverDevice::Attach(int handle) {
-    if (handle < 0) {
+    if (Status attached = m_link.Attach(handle, m_openMode && m_api.Open ? "Open" : "Initialize"); !attached) {
         TraceDriverError(handle);
-        m_error = 3;
-        m_failure = DriverFailure(m_error, m_openMode && m_api.Open ? "Open" : "Initialize", handle);
+        m_error = attached.code();
+        m_failure = attached;
         FreeLibrary();
         return 0;
     }
-    m_handle = handle;
-    if (m_error != 0) return 1;  // a re-initialise after an earlier failure
+    if (m_error != DRIVER_ERROR_NONE) return 1;  // a re-initialise after an earlier failure
     m_opened = 1;
-    const int count = m_api.Total_Channels(m_handle);
-    if (count < 0) {
-        TraceDriverError(count);
-        m_error = 3;
-        m_failure = DriverFailure(m_error, "Total_Channels", count);
+    if (Status counted = m_link.CountChannels([this](int c) { return GetChannelRate(c); }); !counted) {
+        TraceDriverError(m_link.LastRefusal());
+        m_error = counted.code();
+        m_failure = counted;
         // Closing the driver cannot fail in a way that changes the outcome.
         (void)Close();
         return 0;
     }
-    m_channelCount = std::min(count, kMaxChannels);
     m_table.ClearCounts();
     m_running = 1;
-    for (int c = 0; c < m_channelCount; ++c) m_channelRates[c] = GetChannelRate(c);
     return 1;
 }
 
 int CEcgDriverDevice::Read() {
     m_largestCount = 0;
-    if (!IsRunning() || m_handle < 0) return 0;
-    if (m_channelCount == 0) return 1;
+    if (!IsRunning() || m_link.Handle() < 0) return 0;
+    if (m_link.ChannelCount() == 0) return 1;
     m_table.ClearCounts();
     m_lastDriverError = 0;
-    for (int c = 0; c < m_channelCount; ++c) {
-        const int count = m_table.ReadChannel(m_api.Read_Buffer, m_handle, c, m_channelRates[c]);
+    for (int c = 0; c < m_link.ChannelCount(); ++c) {
+        const int count = m_table.ReadChannel(m_api.Read_Buffer, m_link.Handle(), c, m_link.ChannelRate(c));
         if (count > m_largestCount) m_largestCount = count;
         if (count < 0) {
             m_lastDriverError = DriverErrorCode(count);
@@ -159,8 +149,8 @@ float CEcgDriverDevice::GetValue(int channel, int index) {
 int CEcgDriverDevice::GetCount(int channel) { return m_table.Count(channel); }
 
 float CEcgDriverDevice::GetSignalRate(int channel) {
-    if (!IsOpened() || m_handle < 0 || channel < 0 || channel >= kMaxChannels || !m_api.Signal_Rate) return 1.0f;
-    return static_cast<float>(SaturateDriverValue(m_api.Signal_Rate(m_handle, channel)));
+    if (!IsOpened()) return 1.0f;
+    return static_cast<float>(m_link.SignalRate(channel));
 }
 
 int CEcgDriverDevice::GetChannelRate(int channel) {
@@ -171,40 +161,30 @@ int CEcgDriverDevice::GetChannelRate(int channel) {
 int CEcgDriverDevice::Close() {
     m_running = 0;
     SaveCalibration();
-    // The driver's answer to Close changes nothing: the library goes either way.
-    if (IsOpened() && m_handle >= 0 && m_api.Close) (void)m_api.Close(m_handle);
-    FreeLibrary();
-    m_handle = kNoHandle;
+    m_link.Close(IsOpened());
+    m_api = EcgDriverApi {};
     m_opened = 0;
     return 1;
 }
 
 void CEcgDriverDevice::SaveCalibration() {
-    if (!IsOpened() || m_handle < 0 || !m_calibrationChanged) return;
+    if (!IsOpened() || m_link.Handle() < 0 || !m_calibrationChanged) return;
     if (Operator().MessageBox("Calibration has changed.\nDo you want to save the changes?", MsgButtons::YesNo) !=
         MsgResult::Yes)
         return;
     if (m_api.Send_Command) {
-        const int saved = m_api.Send_Command(m_handle, 22, 1.0);
-        if (saved < 0) (void)LogFailure("ECG driver: calibration not saved", DriverFailure(3, "Send_Command", saved));
+        const int saved = m_api.Send_Command(m_link.Handle(), 22, 1.0);
+        if (saved < 0)
+            (void)LogFailure("ECG driver: calibration not saved", m_link.Failure(DRIVER_ERROR_OPEN, "Send_Command", saved));
     }
     GetClock().Sleep(500);
-    if (m_api.Close) (void)m_api.Close(m_handle);  // reopened at once below
+    if (m_api.Close) (void)m_api.Close(m_link.Handle());  // reopened at once below
     GetClock().Sleep(500);
-    m_handle = m_api.Initialize ? m_api.Initialize(1, 1) : kNoHandle;
+    m_link.SetHandle(m_api.Initialize ? m_api.Initialize(1, 1) : kNoHandle);
     GetClock().Sleep(500);
 }
 
-std::string CEcgDriverDevice::ErrorText(int code) {
-    switch (code) {
-    case 0: return "";
-    case 1: return "Dll is not found.";
-    case 2: return "Function is not found.";
-    case 3: return "Unable to initialize device.";
-    case 4: return "No data from device.";
-    default: return "Unknown";
-    }
-}
+std::string CEcgDriverDevice::ErrorText(int code) { return DriverLink::ErrorText(code); }
 
 std::string CEcgDriverDevice::GetDriverErrorText() const {
     Operator().Beep();

@@ -14,26 +14,26 @@
 // A negative Read_Buffer result marks the last driver error; it reflects the
 // latest read only, so a failed read does not end the recording.
 //
-// Error codes: 0 none, 1 library not found, 2 a required export missing, 3 the
-// driver refused to open or to give its channel count, 4 (device finder) no
-// data from the unit. No message boxes except the save question.
+// Error codes: DriverError (DriverLink.h), DRIVER_ERROR_NO_DATA only in the
+// device finder. No message boxes except the save question. The library, the
+// handle and the channels are the DriverLink's.
 #ifndef TAVIMO_DEVICES_CECGDRIVERDEVICE_H
 #define TAVIMO_DEVICES_CECGDRIVERDEVICE_H
 
 #include "CAcqDevice.h"
 #include "DriverInterface.h"
+#include "DriverLink.h"
 #include "DriverValueTable.h"
-#include "DynamicLibrary.h"
 
 #include <cstdint>
 #include <string>
 
 class CEcgDriverDevice : public CAcqDevice {
 public:
-    static constexpr int kMaxChannels = 16;  // channels read
+    static constexpr int kMaxChannels = DriverLink::kMaxChannels;  // channels read
     static constexpr int kRows = 4096;       // values per channel and read
     static constexpr int kColumns = 30;      // columns of the value table
-    static constexpr int kNoHandle = -999;
+    static constexpr int kNoHandle = DriverLink::kNoHandle;
 
     CEcgDriverDevice();
     ~CEcgDriverDevice() override;
@@ -72,7 +72,7 @@ public:
     const std::string& GetLastErrorText() const { return m_lastErrorText; }
     /// OleDateTime value (days) of the last driver error.
     double GetLastErrorTime() const { return m_lastErrorTime; }
-    int GetChannelCount() const { return m_channelCount; }
+    int GetChannelCount() const { return m_link.ChannelCount(); }
     /// Largest count of one channel in the last read.
     int GetLargestCount() const { return m_largestCount; }
 
@@ -87,15 +87,12 @@ public:
     std::string GetDriverErrorText() const;
     /// Waits 400 ms, reads once; whether any channel delivered values.
     bool HasData();
-    /// Finder copies check in OpenKind that data arrive (error 4 otherwise).
+    /// Finder copies check in OpenKind that data arrive (DRIVER_ERROR_NO_DATA otherwise).
     void SetFinderVariant(bool finder) { m_finder = finder; }
 
 protected:
     /// Receives the driver's error texts of a failed open; does nothing here.
     virtual void TraceHook(const std::string& text);
-    /// Failure code with the driver's result of call and its own text for it.
-    Status DriverFailure(int code, const char* call, int result) const;
-
     bool m_calibrationChanged = false;  // set only by a command 21 to the unit
 
 private:
@@ -105,19 +102,16 @@ private:
     void TraceDriverError(int result);
     void FreeLibrary();
 
-    int32_t m_error = 0;
+    int32_t m_error = DRIVER_ERROR_NONE;
     int32_t m_largestCount = 0;       // of the last read
     std::string m_lastErrorText;
     double m_lastErrorTime = 0.0;     // OleDateTime days
-    int32_t m_channelCount = 0;       // 0..kMaxChannels
     int32_t m_driverMode = 0;
     int32_t m_lastDriverError = 0;    // positive, 0 none
     int32_t m_openMode = 1;           // 1: the driver's Open when exported
     int32_t m_reinitialise = 0;       // nothing in this system sets it
-    int32_t m_channelRates[kMaxChannels] = {};  // samples/s
-    int32_t m_handle = kNoHandle;
     DriverValueTable m_table;
-    DynamicLibrary m_library;
+    DriverLink m_link;
     EcgDriverApi m_api;
     bool m_finder = false;
 };

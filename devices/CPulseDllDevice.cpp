@@ -22,59 +22,45 @@ CPulseDllDevice::~CPulseDllDevice() { CloseDriver(); }
 
 int CPulseDllDevice::Open(bool firstLibrary) {
     if (m_driverOpen) return 0;
-    m_error = 0;
+    m_error = DRIVER_ERROR_NONE;
     m_failure = Status::Ok();
     m_lastReadError = 0;
-    if (!m_library.IsLoaded()) {
-        if (Status loaded = m_library.Load(firstLibrary ? "px40.dll" : "pxq3.dll"); !loaded) {
-            m_error = 1;
-            m_failure = Status::Failure(m_error, loaded.detail());
-            return 0;
+    Status step = m_link.Load(firstLibrary ? "px40.dll" : "pxq3.dll");
+    if (step) {
+        step = m_api.Resolve(m_link.Library(), firstLibrary);
+        if (!step) m_link.Unload();  // the lookup left no export
+    }
+    if (step) {
+        m_link.Use(DriverLink::CallsOf(m_api));
+        step = m_link.Attach(m_api.Open(1, firstLibrary ? 1 : 0), "Open");
+        if (!step) {
+            m_api = PulseDriverApi {};
+            m_link.Unload();
         }
     }
-    if (Status resolved = m_api.Resolve(m_library, firstLibrary); !resolved) {
-        m_error = 2;
-        m_failure = Status::Failure(m_error, resolved.detail());
-        m_library.Unload();
-        return 0;
-    }
-    const int handle = m_api.Open(1, firstLibrary ? 1 : 0);
-    if (handle < 0) {
-        m_error = 3;
-        m_failure = DriverFailure(m_error, "Open", handle);
-        m_api = PulseDriverApi {};
-        m_library.Unload();
-        return 0;
-    }
-    m_handle = handle;
-    m_driverOpen = 1;
-    const int count = m_api.Total_Channels(m_handle);
-    if (count < 0) {
-        m_error = 3;
-        m_failure = DriverFailure(m_error, "Total_Channels", count);
+    if (step) {
+        m_driverOpen = 1;
+        step = m_link.CountChannels([this](int c) { return GetChannelRate(c); });
         // Closing the driver cannot fail in a way that changes the outcome.
-        (void)Close();
+        if (!step) (void)Close();
+    }
+    if (!step) {
+        m_error = step.code();
+        m_failure = step;
         return 0;
     }
-    m_channelCount = std::min(count, kMaxChannels);
     m_table.ClearCounts();
     m_reading = 1;
-    for (int c = 0; c < m_channelCount; ++c) m_channelRates[c] = GetChannelRate(c);
     return 1;
 }
 
-Status CPulseDllDevice::DriverFailure(int code, const char* call, int result) const {
-    return Status::Failure(code, m_library.Path() + ": " + call + " gave " + std::to_string(result) + " (" +
-                                     DriverErrorText(m_api.Error_Message, DriverErrorCode(result)) + ")");
-}
-
 int CPulseDllDevice::Read() {
-    if (!m_reading || m_handle < 0) return 0;
-    if (m_channelCount == 0) return 1;
+    if (!m_reading || m_link.Handle() < 0) return 0;
+    if (m_link.ChannelCount() == 0) return 1;
     m_table.ClearCounts();
     try {
-        for (int c = 0; c < m_channelCount; ++c) {
-            const int count = m_table.ReadChannel(m_api.Read_Buffer, m_handle, c, m_channelRates[c]);
+        for (int c = 0; c < m_link.ChannelCount(); ++c) {
+            const int count = m_table.ReadChannel(m_api.Read_Buffer, m_link.Handle(), c, m_link.ChannelRate(c));
             if (count < 0) m_lastReadError = DriverErrorCode(count);
         }
     } catch (...) {
@@ -93,8 +79,8 @@ double CPulseDllDevice::GetValue(int channel, int index) {
 int CPulseDllDevice::GetCount(int channel) const { return m_table.Count(channel); }
 
 double CPulseDllDevice::GetSignalRate(int channel) {
-    if (!m_driverOpen || m_handle < 0 || channel < 0 || channel >= kMaxChannels) return 1.0;
-    return SaturateDriverValue(m_api.Signal_Rate(m_handle, channel));
+    if (!m_driverOpen) return 1.0;
+    return m_link.SignalRate(channel);
 }
 
 int CPulseDllDevice::GetChannelRate(int channel) {
@@ -103,9 +89,10 @@ int CPulseDllDevice::GetChannelRate(int channel) {
 }
 
 void CPulseDllDevice::GetRange(int channel, float& minValue, float& maxValue) {
-    if (!m_driverOpen || m_handle < 0 || channel < 0 || channel >= kMaxChannels) return;
-    minValue = static_cast<float>(SaturateDriverValue(m_api.Minimum_Value(m_handle, channel)));
-    maxValue = static_cast<float>(SaturateDriverValue(m_api.Maximum_Value(m_handle, channel)));
+    const int handle = m_link.Handle();
+    if (!m_driverOpen || handle < 0 || channel < 0 || channel >= kMaxChannels) return;
+    minValue = static_cast<float>(SaturateDriverValue(m_api.Minimum_Value(handle, channel)));
+    maxValue = static_cast<float>(SaturateDriverValue(m_api.Maximum_Value(handle, channel)));
 }
 
 int CPulseDllDevice::Close() {
@@ -116,11 +103,8 @@ int CPulseDllDevice::Close() {
 
 void CPulseDllDevice::CloseDriver() {
     m_reading = 0;
-    // The driver's answer to Close changes nothing: the library goes either way.
-    if (m_driverOpen && m_handle >= 0 && m_api.Close) (void)m_api.Close(m_handle);
+    m_link.Close(m_driverOpen != 0);
     m_api = PulseDriverApi {};
-    m_library.Unload();
-    m_handle = kNoHandle;
     m_driverOpen = 0;
 }
 
@@ -209,13 +193,8 @@ void CPulseDllDevice::ChooseGain() {
 }
 
 std::string CPulseDllDevice::ErrorText(int code) {
-    switch (code) {
-    case 0: return "";
-    case 1: return "Dll is not found.";
-    case 2: return "Function is not found.";
-    case 3: return "Unable to initialize device.";
-    default: return "Unknown";
-    }
+    // The sensor has no check for missing data: that code is none of its own.
+    return code == DRIVER_ERROR_NO_DATA ? "Unknown" : DriverLink::ErrorText(code);
 }
 
 std::string CPulseDllDevice::GetDriverErrorText() const {

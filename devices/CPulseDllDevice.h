@@ -19,16 +19,16 @@
 //   CALIBRATING -> READING      [CalibrationStep returns 0]
 //   any         -> CLOSED       [Close: driver closed, library freed]
 //
-// Error codes: 0 none, 1 library not found, 2 an export missing, 3 the driver
-// refused to open or to give its channel count. No message boxes.
+// Error codes: DriverError (DriverLink.h) but DRIVER_ERROR_NO_DATA. No message
+// boxes. The library, the handle and the channels are the DriverLink's.
 // UI thread only; the driver is called only from here.
 #ifndef TAVIMO_DEVICES_CPULSEDLLDEVICE_H
 #define TAVIMO_DEVICES_CPULSEDLLDEVICE_H
 
 #include "CBlockAverager.h"
 #include "DriverInterface.h"
+#include "DriverLink.h"
 #include "DriverValueTable.h"
-#include "DynamicLibrary.h"
 
 #include <cstdint>
 #include <string>
@@ -43,10 +43,10 @@ struct GainLevelRecord {
 
 class CPulseDllDevice {
 public:
-    static constexpr int kMaxChannels = 16;     // channels read
+    static constexpr int kMaxChannels = DriverLink::kMaxChannels;  // channels read
     static constexpr int kRows = 2000;          // values per channel and read
     static constexpr int kColumns = 20;         // columns of the value table
-    static constexpr int kNoHandle = -999;
+    static constexpr int kNoHandle = DriverLink::kNoHandle;
     static constexpr int kTargetAmplitude = 80; // peak-to-peak the gain aims at
     static constexpr int kTopGainLevel = 7;
 
@@ -80,7 +80,7 @@ public:
     /// Minimum_Value and Maximum_Value as floats when open; otherwise the
     /// outputs stay as they were.
     void GetRange(int channel, float& minValue, float& maxValue);
-    int GetChannelCount() const { return m_channelCount; }
+    int GetChannelCount() const { return m_link.ChannelCount(); }
 
     /// @name State
     int GetError() const { return m_error; }
@@ -124,8 +124,6 @@ public:
 private:
     void SetGain(int level);
     void CloseDriver();
-    /// Failure code with the driver's result of call and its own text for it.
-    Status DriverFailure(int code, const char* call, int result) const;
 
     int32_t m_progress = 0;              // per cent
     std::vector<float> m_blockValues;    // one per finished block at this level
@@ -140,13 +138,10 @@ private:
     int32_t m_driverOpen = 0;            // the driver's Open succeeded
     int32_t m_reading = 0;               // channels known
     int32_t m_lastReadError = 0;         // positive
-    int32_t m_channelRates[kMaxChannels] = {};  // samples/s, read at open
-    int32_t m_error = 0;
+    int32_t m_error = DRIVER_ERROR_NONE;
     Status m_failure;
-    int32_t m_channelCount = 0;          // 0..kMaxChannels
-    int32_t m_handle = kNoHandle;
     DriverValueTable m_table;
-    DynamicLibrary m_library;
+    DriverLink m_link;
     PulseDriverApi m_api;
     bool m_finder = false;
 };

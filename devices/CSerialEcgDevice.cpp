@@ -203,29 +203,21 @@ int CSerialEcgDevice::Start() {
 }
 
 int CSerialEcgDevice::Stop() {
-    if (!m_running) {
-        m_link.Join();
-        return 1;
-    }
-    m_running = 0;
-    if (m_profile == DeviceProfile::MainProgram) {
+    const bool wasRunning = m_link.EndThread(m_running, [this] {
+        if (m_profile != DeviceProfile::MainProgram)
+            return;
         for (int i = 0; i < kStopPolls && m_threadAlive; ++i)
             GetClock().Sleep(kStopPollMs);
-    }
+    });
     // Whatever the checks saw, the port and buffers outlive the thread.
-    m_link.Join();
-    m_channels[0].Clear();
-    m_channels[1].Clear();
-    m_link.FlushBeeps();
+    if (wasRunning) {
+        m_channels[0].Clear();
+        m_channels[1].Clear();
+    }
     return 1;
 }
 
-int CSerialEcgDevice::Close() {
-    if (!Stop())
-        return 0;
-    m_link.Close(m_opened);
-    return 1;
-}
+int CSerialEcgDevice::Close() { return m_link.CloseAfter(Stop() != 0, m_opened); }
 
 int CSerialEcgDevice::ReadBuffers() {
     if (!m_running)

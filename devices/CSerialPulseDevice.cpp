@@ -133,24 +133,14 @@ int CSerialPulseDevice::Start() {
 }
 
 int CSerialPulseDevice::Stop() {
-    if (!m_running) {
-        m_link.Join();
-        return 1;
+    if (m_link.EndThread(m_running)) {
+        for (PulseChannel& channel : m_channels)
+            channel.Clear();
     }
-    m_running = 0;
-    m_link.Join();
-    for (PulseChannel& channel : m_channels)
-        channel.Clear();
-    m_link.FlushBeeps();
     return 1;
 }
 
-int CSerialPulseDevice::Close() {
-    if (!Stop())
-        return 0;
-    m_link.Close(m_opened);
-    return 1;
-}
+int CSerialPulseDevice::Close() { return m_link.CloseAfter(Stop() != 0, m_opened); }
 
 int CSerialPulseDevice::ReadBuffers() {
     if (!m_running)

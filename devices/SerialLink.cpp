@@ -44,11 +44,27 @@ Result<int> SerialLink::Scan(const char* name, SerialPort::Access access, std::a
     return Status::Failure(error.load() ? error.load() : kNotFound, reasons);
 }
 
-void SerialLink::Close(std::atomic<int>& opened) {
+bool SerialLink::EndThread(std::atomic<int>& running, const std::function<void()>& beforeJoin) {
+    if (!running) {
+        Join();
+        return false;
+    }
+    running = 0;
+    if (beforeJoin)
+        beforeJoin();
+    Join();
+    FlushBeeps();
+    return true;
+}
+
+int SerialLink::CloseAfter(bool stopped, std::atomic<int>& opened) {
+    if (!stopped)
+        return 0;
     if (opened) {
         ClosePort();
         opened = 0;
     }
+    return 1;
 }
 
 void SerialLink::Join() {

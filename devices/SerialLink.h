@@ -48,9 +48,14 @@ public:
 
     /// Drops RTS and closes the port (after the thread has been joined).
     void ClosePort();
-    /// The device's Close after its Stop: the port closed when opened was
-    /// set, and opened cleared.
-    void Close(std::atomic<int>& opened);
+    /// Ends the reader thread: running cleared, beforeJoin run (the caller's
+    /// wait, if any), the thread joined and the beeps that piled up given.
+    /// False when nothing was running (a thread that ended by itself is
+    /// joined all the same).
+    bool EndThread(std::atomic<int>& running, const std::function<void()>& beforeJoin = nullptr);
+    /// The device's Close after its Stop gave stopped: when stopped, the port
+    /// closed if opened was set and opened cleared, 1; else 0.
+    int CloseAfter(bool stopped, std::atomic<int>& opened);
     /// Waits for the reader thread when there is one.
     void Join();
     /// Reader thread: one more beep to give.
