@@ -4,7 +4,6 @@
 #include "Clock.h"
 #include "OperatorInterface.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
