@@ -42,6 +42,9 @@ int32_t Toggled(int32_t position) {
 /// Samples before the new beat's position that the steepest-rise search looks at.
 constexpr size_t kInsertWindow = 16;
 
+/// Failure code of the trace line of a stored part that was not analysed.
+constexpr int kStoredPartFailed = 1;
+
 /// Every value of a record of floats made not finite.
 template <typename Record>
 void NotFinite(Record& r) {
@@ -80,7 +83,7 @@ bool CDataSource::PartFailed(int dataId, PartState state, const std::string& rea
         NotFinite(m_breathingResults);
         NotFinite(m_standingResults);
     }
-    (void)LogFailure("Stored test", Status::Failure(1, "DataID " + std::to_string(dataId) + ": " + reason));
+    (void)LogFailure("Stored test", Status::Failure(kStoredPartFailed, "DataID " + std::to_string(dataId) + ": " + reason));
     return false;
 }
 
