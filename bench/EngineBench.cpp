@@ -11,7 +11,7 @@
 #include "FakeClock.h"
 #include "PtyPair.h"
 #include "ScopedEnv.h"
-#include "analysis/detection/WfdbReader.h"
+#include "WfdbReader.h"
 
 #include <benchmark/benchmark.h>
 

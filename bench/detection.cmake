@@ -3,4 +3,4 @@
 #   build/bench/bench_detection --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 # The "realtime" counter is seconds of signal per second of processing; both
 # detectors must stay above 100,000.
-tavimo_add_bench(bench_detection SOURCES BenchDetection.cpp LIBS analysis wfdbreader)
+tavimo_add_bench(bench_detection SOURCES BenchDetection.cpp LIBS analysis testfixtures)

@@ -6,5 +6,5 @@
 add_executable(shell_start_bench ShellStartBench.cpp)
 target_link_libraries(shell_start_bench PRIVATE screens app)
 add_executable(shell_store_bench ShellStoreBench.cpp)
-target_link_libraries(shell_store_bench PRIVATE app wfdbreader benchmark::benchmark)
+target_link_libraries(shell_store_bench PRIVATE app testfixtures benchmark::benchmark)
 target_compile_definitions(shell_store_bench PRIVATE TAVIMO_DATA_DIR="${TAVIMO_DATA_DIR}")

@@ -19,7 +19,7 @@
 #include "SerialPort.h"
 #include "ScriptedOperator.h"
 #include "TestEnv.h"
-#include "analysis/detection/WfdbReader.h"
+#include "WfdbReader.h"
 
 #include <gtest/gtest.h>
 

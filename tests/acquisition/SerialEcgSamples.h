@@ -3,7 +3,7 @@
 #define TAVIMO_TESTS_SERIALECGSAMPLES_H
 
 #include "TestEnv.h"
-#include "analysis/detection/WfdbReader.h"
+#include "WfdbReader.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "TblClient.h"
 #include "TblData.h"
 #include "TestEnv.h"
-#include "analysis/detection/WfdbReader.h"
+#include "WfdbReader.h"
 
 #include <gtest/gtest.h>
 
