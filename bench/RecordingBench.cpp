@@ -13,6 +13,7 @@
 #include "CWndBaseline.h"
 #include "Clock.h"
 #include "RegisterScreens.h"
+#include "SimulatorFiles.h"
 #include "TblClient.h"
 #include "TblInfo.h"
 
@@ -20,12 +21,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,15 +45,6 @@ double CpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-void WriteSimulatorFiles() {
-    std::ofstream nf("nf", std::ios::binary);
-    for (int i = 0; i < 600; ++i) nf << 800 + (i % 7) * 5 << "\r\n";
-    std::vector<float> wave(4000);
-    for (size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<float>(50.0 + 40.0 * std::sin(i * 0.13));
-    std::ofstream ppg("klv.ppg", std::ios::binary);
-    ppg.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size() * sizeof(float)));
 }
 
 /// One resting recording from the Start release to the stored part; CPU ms.
@@ -96,7 +85,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     if (chdir(dir.c_str()) != 0) return 2;
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    WriteSimulatorFiles();
+    if (!fixtures::WriteSimulatorFiles()) return 2;
     BenchClock clock;
     SetClock(&clock);
     std::vector<double> perSecond;

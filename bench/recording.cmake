@@ -2,4 +2,4 @@
 # simulator through the main window (needs a display). Run:
 #   xvfb-run -a build/bench/recording_bench 7
 add_executable(recording_bench RecordingBench.cpp)
-target_link_libraries(recording_bench PRIVATE screens app)
+target_link_libraries(recording_bench PRIVATE screens app testfixtures)

@@ -11,6 +11,7 @@
 #include "CCalibrationPopup.h"
 #include "DeviceReportListener.h"
 #include "MainWindowHarness.h"
+#include "SimulatorFiles.h"
 #include "TblClient.h"
 #include "TblData.h"
 #include "TblInfo.h"
@@ -23,8 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -77,17 +76,6 @@ void PrepareFlags(uint16_t flags) {
     });
 }
 
-void WriteSimulatorFiles() {
-    std::string nf;
-    for (int i = 0; i < 600; ++i) nf += std::to_string(800 + (i % 7) * 5) + "\r\n";
-    ASSERT_TRUE(testenv::WriteFile("nf", nf));
-    std::vector<float> wave(4000);
-    for (size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<float>(50.0 + 40.0 * std::sin(i * 0.13));
-    std::string bytes(wave.size() * 4, '\0');
-    std::memcpy(bytes.data(), wave.data(), bytes.size());
-    ASSERT_TRUE(testenv::WriteFile("klv.ppg", bytes));
-}
-
 /// Polls the running sources for ms of fake time.
 void Record(MainWindowHarness& h, uint32_t ms) {
     for (uint32_t t = 0; t < ms; t += CDataSource::kPollPeriodMs) {
@@ -109,7 +97,7 @@ int32_t AddClient(CHrvDatabase& db) {
 
 TEST(Record, SimulatorReportThenARestingPartStoredAndShown) {
     PrepareFlags(OPT_SELECT_LAST_TEST);
-    WriteSimulatorFiles();
+    ASSERT_TRUE(fixtures::WriteSimulatorFiles());
     MainWindowHarness h;
     ResultSpy* result = nullptr;
     ASSERT_TRUE(h.Start(false, [&](CDlgMain& dlg) {
@@ -167,7 +155,7 @@ TEST(Record, SimulatorReportThenARestingPartStoredAndShown) {
 
 TEST(Record, OrthostaticIdsAndAnAbandonedStandingPart) {
     PrepareFlags(0);
-    WriteSimulatorFiles();
+    ASSERT_TRUE(fixtures::WriteSimulatorFiles());
     MainWindowHarness h;
     ASSERT_TRUE(h.Start(false));
     CDlgMain& dlg = h.Dlg();

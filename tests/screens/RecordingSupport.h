@@ -5,6 +5,7 @@
 
 #include "CCopyDataCommand.h"
 #include "MainWindowHarness.h"
+#include "SimulatorFiles.h"
 #include "TblClient.h"
 #include "TblInfo.h"
 #include "TestEnv.h"
@@ -34,17 +35,8 @@ inline void PrepareOptions(uint16_t flags, int16_t baseline = 300, int16_t breat
     });
 }
 
-/// "nf" (R-R about 800 ms) and "klv.ppg" (a sine pulse wave) in the working folder.
-inline void WriteSimulatorFiles() {
-    std::string nf;
-    for (int i = 0; i < 600; ++i) nf += std::to_string(800 + (i % 7) * 5) + "\r\n";
-    ASSERT_TRUE(testenv::WriteFile("nf", nf));
-    std::vector<float> wave(4000);
-    for (size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<float>(50.0 + 40.0 * std::sin(i * 0.13));
-    std::string bytes(wave.size() * 4, '\0');
-    std::memcpy(bytes.data(), wave.data(), bytes.size());
-    ASSERT_TRUE(testenv::WriteFile("klv.ppg", bytes));
-}
+/// The simulator's files in the working folder.
+inline void WriteSimulatorFiles() { ASSERT_TRUE(fixtures::WriteSimulatorFiles()); }
 
 /// The finder's "nothing found": the ECG side becomes the simulator.
 inline void ReportSimulator(CDlgMain& dlg) {
