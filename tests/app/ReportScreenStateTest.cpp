@@ -2,6 +2,7 @@
 // selected client and test, the norms of the norm library at the test's
 // date, and a printed resting page with those norms through an injected printer.
 #include "MainWindowHarness.h"
+#include "PdfChooser.h"
 #include "ReportScreenState.h"
 #include "TblClient.h"
 #include "TblData.h"
@@ -11,23 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QPdfWriter>
-
 #include <cmath>
 
 namespace {
-
-class FileChooser : public PrinterChooser {
-public:
-    explicit FileChooser(std::string path) : m_path(std::move(path)) {}
-    std::unique_ptr<QPagedPaintDevice> Choose(QWidget*, const std::string& docName) override {
-        return MakePdfPage(QString::fromStdString(m_path), docName);
-    }
-    std::string PrinterName() const override { return "file"; }
-
-private:
-    std::string m_path;
-};
 
 TEST(ReportScreenState, SelectedTestWithTheLibrarysNormsPrints) {
     ScopedEnv env;
@@ -74,7 +61,7 @@ TEST(ReportScreenState, SelectedTestWithTheLibrarysNormsPrints) {
     EXPECT_EQ(s.norms->high[8], high[8]);
 
     const std::string pdf = testenv::WorkDir() + "/resting.pdf";
-    FileChooser chooser(pdf);
+    PdfChooser chooser(pdf);
     CWndPrintResult report;
     ASSERT_TRUE(PrintRestingView(s, report, PrintHostOf(app, &chooser)));
     const std::string text = testenv::RunCommand("pdftotext '" + pdf + "' -");

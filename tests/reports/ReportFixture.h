@@ -1,9 +1,10 @@
 // ReportFixture.h - stored test parts of one client analysed as the result
-// screens analyse them, a PDF "printer", and the checks of a printed page
+// screens analyse them, a PDF "printer" (PdfChooser.h), and the checks of a printed page
 // (pdftotext, pdftoppm).
 #ifndef TAVIMO_TESTS_REPORTFIXTURE_H
 #define TAVIMO_TESTS_REPORTFIXTURE_H
 
+#include "PdfChooser.h"
 #include "PrintFromScreens.h"
 #include "ReportPrinting.h"
 #include "ScopedEnv.h"
@@ -14,24 +15,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-/// Prints to a PDF file; counts the presses; nullptr (Cancel) when cancel is set.
-class PdfChooser : public PrinterChooser {
-public:
-    explicit PdfChooser(std::string path) : path(std::move(path)) {}
-    std::unique_ptr<QPagedPaintDevice> Choose(QWidget*, const std::string& docName) override {
-        ++presses;
-        lastDocName = docName;
-        if (cancel) return nullptr;
-        return MakePdfPage(QString::fromStdString(path), docName);
-    }
-    std::string PrinterName() const override { return "pdf"; }
-
-    std::string path;
-    bool cancel = false;
-    int presses = 0;
-    std::string lastDocName;
-};
 
 /// R-R intervals with breathing (0.25 Hz) and slower (0.1 Hz) waves and a
 /// little deterministic noise, for `seconds`; mean 800 ms.

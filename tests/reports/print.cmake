@@ -9,7 +9,7 @@ if(NOT TAVIMO_ENGINE_ONLY)
     tavimo_add_test(report_pages_tests
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReportPagesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/ReportDrawingTest.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/DibImageTest.cpp ${CMAKE_CURRENT_LIST_DIR}/PrintFromScreensTest.cpp
-        LIBS reports acquisition storage analysis
+        LIBS reports acquisition storage analysis testfixtures_qt
         XVFB
         COMMA_LOCALE)
     target_include_directories(report_pages_tests PRIVATE

@@ -4,7 +4,7 @@
 
 #include "CNavComboBox.h"
 #include "MainWindowHarness.h"
-#include "ReportPrinting.h"
+#include "PdfChooser.h"
 #include "ScreenTestSupport.h"
 #include "TblClient.h"
 #include "TblData.h"
@@ -21,19 +21,6 @@
 using screentest::Centre;
 
 namespace {
-
-/// Prints to a PDF file instead of asking.
-class PdfChooser : public PrinterChooser {
-public:
-    explicit PdfChooser(std::string path) : m_path(std::move(path)) {}
-    std::unique_ptr<QPagedPaintDevice> Choose(QWidget*, const std::string& docName) override {
-        return MakePdfPage(QString::fromStdString(m_path), docName);
-    }
-    std::string PrinterName() const override { return "pdf"; }
-
-private:
-    std::string m_path;
-};
 
 /// R-R intervals around meanMs with a 0.25 Hz swing, rounded to 4 ms.
 std::vector<int16_t> Intervals(double seconds, double meanMs) {
