@@ -9,6 +9,7 @@
 //   Timers.*    elapse 0 ticks every 16 ms; restart, kill, kill from a tick
 #include "CStatusLine.h"
 #include "FileFilter.h"
+#include "NextModal.h"
 #include "PrintDialog.h"
 #include "QtOperator.h"
 #include "WindowTimers.h"
@@ -36,18 +37,6 @@ TEST(Filter, PartFiltersBecomeQtFilters) {
         {"", ""},
     };
     for (auto [in, out] : cases) EXPECT_EQ(ConvertFileFilter(in).toStdString(), out) << in;
-}
-
-/// Runs `act` on the modal dialog that shows next.
-void OnNextModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            OnNextModal(act);  // not shown yet
-            return;
-        }
-        act(w);
-    });
 }
 
 TEST(Boxes, CaptionTextAndAnswers) {

@@ -3,6 +3,8 @@
 #ifndef TAVIMO_TESTS_DIALOGDRIVING_H
 #define TAVIMO_TESTS_DIALOGDRIVING_H
 
+#include "NextModal.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -33,18 +35,6 @@ inline void Type(QWidget* dialog, const char* name, const QString& text) {
     if (!e) return;
     e->clear();
     QTest::keyClicks(e, text);
-}
-
-/// Runs act on the modal dialog that shows next.
-inline void OnNextModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            OnNextModal(act);  // not shown yet
-            return;
-        }
-        act(w);
-    });
 }
 
 /// Saves what w draws as <artifacts>/name.png.

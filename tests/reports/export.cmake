@@ -9,7 +9,7 @@ target_include_directories(export_tests PRIVATE
 if(NOT TAVIMO_ENGINE_ONLY)
     tavimo_add_test(export_dialog_tests
         SOURCES ExportDialogsTest.cpp WorkbookReader.cpp
-        LIBS reports
+        LIBS reports testfixtures_qt
         XVFB
         COMMA_LOCALE)
     target_include_directories(export_dialog_tests PRIVATE
@@ -17,7 +17,7 @@ if(NOT TAVIMO_ENGINE_ONLY)
     # Both exports from the real main window and its application object.
     tavimo_add_test(export_main_window_tests
         SOURCES ExportMainWindowTest.cpp WorkbookReader.cpp
-        LIBS reports screens_testsupport
+        LIBS reports screens_testsupport testfixtures_qt
         XVFB
         COMMA_LOCALE)
     target_include_directories(export_main_window_tests PRIVATE
