@@ -136,7 +136,7 @@ bool CFinderSearch::ProbeZ940()
         m_template.Free();
         return true;
     }
-    if (m_driverDevice->GetError() == 4)
+    if (m_driverDevice->GetError() == DRIVER_ERROR_NO_DATA)
         m_sink.LogLine(FormatText("Nostrel Z940 ECG Unit is found on COM%d. No data stream.", port));
     else
         m_sink.LogLine("Nostrel Z940 ECG Unit is not found on USB : " + m_driverDevice->GetErrorText());
