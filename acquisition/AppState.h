@@ -30,27 +30,6 @@ public:
     virtual void SetViewedTestLength(int seconds) = 0;
     /// The open database, or nullptr when there is none.
     virtual DaoDatabase* GetDatabase() = 0;
-
-    /// @name Norms of the selected client (the application object asks the
-    /// norm library; these defaults answer "no norms")
-    /// The twelve low and high norm values at a test date; false (arrays
-    /// untouched) when there are none.
-    virtual bool GetNormRanges(float low[12], float high[12], const OleDateTime& testDate) {
-        (void)low, (void)high, (void)testDate;
-        return false;
-    }
-    /// The limits of ln HF (low, high) and ln LF (low, high); the defaults
-    /// 3.8, 7.0, 5.9 and 8.0 when there are no norms.
-    virtual void GetLnPowerNorms(float* hfLow, float* hfHigh, float* lfLow, float* lfHigh) {
-        *hfLow = 3.8f, *hfHigh = 7.0f, *lfLow = 5.9f, *lfHigh = 8.0f;
-    }
-    /// The selected test's creation date as text, and the date itself in
-    /// date; "" (date untouched) without a selected test.
-    virtual std::string GetSelectedTestDate(OleDateTime& date) {
-        (void)date;
-        return {};
-    }
-    /// @}
 };
 
 /// State held in plain members.

@@ -1,6 +1,8 @@
 // CCalibrationPopup.cpp - the calibration window on Qt widgets.
 #include "CCalibrationPopup.h"
 
+#include "CScreenTab.h"
+
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -43,8 +45,7 @@ void CCalibrationPopup::Hide() {
     QWidget* w = m_window;
     m_window = nullptr;
     m_bar = nullptr;
-    w->hide();
-    w->deleteLater();
+    DropWidget(w);
     if (m_owner) {
         m_owner->activateWindow();
         m_owner->setFocus();

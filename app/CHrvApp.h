@@ -99,12 +99,12 @@ public:
     void SelectProtocol(int protocol);
     /// The selected client's norm ranges at a test date; false (arrays
     /// untouched) without norms.
-    bool GetNormRanges(float low[12], float high[12], const OleDateTime& testDate) override;
+    bool GetNormRanges(float low[12], float high[12], const OleDateTime& testDate);
     /// ln HF low, ln HF high, ln LF low, ln LF high; defaults 3.8, 7.0, 5.9, 8.0.
-    void GetLnPowerNorms(float* a, float* b, float* c, float* d) override;
+    void GetLnPowerNorms(float* a, float* b, float* c, float* d);
     /// DateCreate of the selected row as text (and in date); "" and date
     /// untouched when there is none.
-    std::string GetSelectedTestDate(OleDateTime& date) override;
+    std::string GetSelectedTestDate(OleDateTime& date);
     /// "Software release: %m-%d-%Y %H:%M" of the program file, on the status line.
     void ShowSoftwareRelease();
     /// @}

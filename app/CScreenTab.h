@@ -33,8 +33,8 @@
 //   CanCloseTab()    before the navigation buttons make another screen
 //                    current, and before the exit question; false keeps this
 //                    one (a changed form not saved).
-//   CloseTab()       when another screen becomes current. Widgets it removes:
-//                    hide() and deleteLater() (held by QPointer), never delete
+//   CloseTab()       when another screen becomes current. Widgets it removes
+//                    go through DropWidget (held by QPointer), never delete
 //                    them inside their own event.
 //   OnTimerTab(dc)   recording screens: each test-timer tick (dc: a window
 //                    context in the breathing mode, else nullptr).
@@ -59,6 +59,12 @@
 
 class CDlgMain;
 class DeviceContext;
+class QWidget;
+
+/// The one way to remove a widget: hidden at once, deleted once the event
+/// loop has it back (it may be inside its own event). Null does nothing; the
+/// caller clears its pointer.
+void DropWidget(QWidget* widget);
 
 class CScreenTab {
 public:

@@ -1,10 +1,8 @@
 // CWndGraphOffline.cpp - set-up, sources, norms, scrolling and hit tests.
 #include "CWndGraphOffline.h"
 
-#include "AppState.h"
 #include "GraphGlyphs.h"
 #include "GraphMath.h"
-#include "OleDateTime.h"
 #include "SurfaceWidget.h"
 
 #include <algorithm>
@@ -58,10 +56,12 @@ void CWndGraphOffline::SetRateSource(const std::vector<int16_t>* rr, const std::
     m_earlierBeatTimes = earlierBeatTimes;
 }
 
-void CWndGraphOffline::SetResultsSource(const HrvResults* results) {
+void CWndGraphOffline::SetResultsSource(const HrvResults* results, const std::optional<NormRanges>& norms,
+                                        const LnPowerBox& lnPowerBox) {
     UnbindAll();
     m_results = results;
-    RefreshNorms();
+    m_norms = norms;
+    m_lnPowerBox = lnPowerBox;
 }
 
 void CWndGraphOffline::SetBarSource(const float* value) {
@@ -72,17 +72,6 @@ void CWndGraphOffline::SetBarSource(const float* value) {
 void CWndGraphOffline::SetSeriesSource(const std::vector<SpectrumPoint>* spectrum) {
     UnbindAll();
     m_spectrum = spectrum;
-}
-
-void CWndGraphOffline::RefreshNorms() {
-    AppState& state = CurrentAppState();
-    OleDateTime date;
-    state.GetSelectedTestDate(date);
-    std::array<float, 12> low{}, high{};
-    m_hasNorms = state.GetNormRanges(low.data(), high.data(), date);
-    m_normLow = low;
-    m_normHigh = high;
-    state.GetLnPowerNorms(&m_lnPowerNorms[0], &m_lnPowerNorms[1], &m_lnPowerNorms[2], &m_lnPowerNorms[3]);
 }
 
 bool CWndGraphOffline::ValueScale(double* scale) const {

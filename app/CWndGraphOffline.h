@@ -15,9 +15,9 @@
 // The value labels stand in (plot left - 2 - 3 glyph widths .. plot left - 2)
 // beside the plot, the time labels in (plot bottom + 2 .. + glyph height)
 // under it. Bound sources must outlive the drawing; they are read, except the
-// beat positions, which ToggleBeatAt negates. Norms for the bar and balance
-// kinds come from CurrentAppState() when the results source is bound (and on
-// RefreshNorms), so drawing itself loads nothing. A value range, length,
+// beat positions, which ToggleBeatAt negates. The bar and balance kinds take
+// their norms as values with the results source, so drawing itself loads
+// nothing. A value range, length,
 // sample rate or number of divisions of zero or less draws no data; a value
 // that is not finite (the log of 0) draws no bar or point. UI thread only.
 #ifndef TAVIMO_APP_CWNDGRAPHOFFLINE_H
@@ -28,11 +28,13 @@
 #include "GdiGeometry.h"
 #include "GraphSettings.h"
 #include "HrvResults.h"
+#include "ReportSources.h"
 #include "SpectrumPoint.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SurfaceWidget;
@@ -68,15 +70,14 @@ public:
     void SetRateSource(const std::vector<int16_t>* rr, const std::vector<uint32_t>* beatTimes,
                        const std::vector<int16_t>* earlierRR = nullptr,
                        const std::vector<uint32_t>* earlierBeatTimes = nullptr);
-    /// Bar and balance kinds; also fetches the norms.
-    void SetResultsSource(const HrvResults* results);
+    /// Bar and balance kinds, with the client's norm ranges (none: the bars
+    /// without norm bands) and the balance diagram's box.
+    void SetResultsSource(const HrvResults* results, const std::optional<NormRanges>& norms = std::nullopt,
+                          const LnPowerBox& lnPowerBox = {});
     /// The single-value bars (kinds 29 to 36).
     void SetBarSource(const float* value);
     void SetSeriesSource(const std::vector<SpectrumPoint>* spectrum);
     /// @}
-
-    /// Fetches the norms again (the client or the selected test changed).
-    void RefreshNorms();
 
     /// Draws the kind, then its labels, into dc.
     void Draw(DeviceContext& dc);
@@ -117,7 +118,7 @@ public:
     const Rect& ValueLabelRect() const { return m_valueLabels; }
     const Rect& TimeLabelRect() const { return m_timeLabels; }
     const std::vector<Marker>& Markers() const { return m_markers; }
-    bool HasNorms() const { return m_hasNorms; }
+    bool HasNorms() const { return m_norms.has_value(); }
 
 private:
     struct Bar {
@@ -164,10 +165,8 @@ private:
     const float* m_barValue = nullptr;
     const std::vector<SpectrumPoint>* m_spectrum = nullptr;
 
-    bool m_hasNorms = false;
-    std::array<float, 12> m_normLow{};
-    std::array<float, 12> m_normHigh{};
-    std::array<float, 4> m_lnPowerNorms{};  // ln HF low, high, ln LF low, high
+    std::optional<NormRanges> m_norms;
+    LnPowerBox m_lnPowerBox;
 
     std::vector<Marker> m_markers;
     int m_trendOffset = 0;  // x shift of the main trend behind an earlier part

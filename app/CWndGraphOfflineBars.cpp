@@ -46,9 +46,9 @@ void CWndGraphOffline::DrawNormBars(DeviceContext& dc) {
         const int slotLeft = m_plot.left + k * w;
         const int slotRight = slotLeft + w;
         const Bar& bar = bars[static_cast<size_t>(k)];
-        const double low = m_normLow[static_cast<size_t>(bar.normEntry)];
-        const double high = m_normHigh[static_cast<size_t>(bar.normEntry)];
-        if (m_hasNorms && IsDrawable(low) && IsDrawable(high)) {
+        const double low = m_norms ? m_norms->low[bar.normEntry] : 0.0;
+        const double high = m_norms ? m_norms->high[bar.normEntry] : 0.0;
+        if (m_norms && IsDrawable(low) && IsDrawable(high)) {
             const int b = Inset(0.05, w);
             const Rect band = Normalised(slotLeft + b, ValueToY(high, min, scale, m_plot), slotRight - b,
                                          ValueToY(low, min, scale, m_plot));
@@ -90,7 +90,8 @@ void CWndGraphOffline::DrawBalance(DeviceContext& dc) {
     if (!(range > 0.0) || !std::isfinite(range)) return;
     const double sx = m_plot.Width() / range;
     const double sy = m_plot.Height() / range;
-    const double h1 = m_lnPowerNorms[0], h2 = m_lnPowerNorms[1], f1 = m_lnPowerNorms[2], f2 = m_lnPowerNorms[3];
+    const double h1 = m_lnPowerBox.hfLow, h2 = m_lnPowerBox.hfHigh, f1 = m_lnPowerBox.lfLow,
+                 f2 = m_lnPowerBox.lfHigh;
     if (IsDrawable(h1) && IsDrawable(h2) && IsDrawable(f1) && IsDrawable(f2)) {
         const auto limitX = [&](double l) { return m_plot.left + TruncPixel(l * sx + 0.5); };
         const auto limitY = [&](double l) { return m_plot.bottom - TruncPixel(l * sy + 0.5); };

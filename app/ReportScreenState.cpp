@@ -17,12 +17,23 @@ ResultScreenState ResultScreenStateOf(CHrvApp& app) {
     s.breathing = first.GetBreathingResults();
     s.standing = first.GetStandingResults();
     s.cycles = &first.GetBreathingCycles();
+    s.norms = NormRangesOf(app);
+    s.lnPowerBox = LnPowerBoxOf(app);
+    return s;
+}
+
+std::optional<NormRanges> NormRangesOf(CHrvApp& app) {
     OleDateTime testDate;
     (void)app.GetSelectedTestDate(testDate);  // the date is what is wanted
     NormRanges norms;
-    if (app.GetNormRanges(norms.low, norms.high, testDate)) s.norms = norms;
-    app.GetLnPowerNorms(&s.lnPowerBox.hfLow, &s.lnPowerBox.hfHigh, &s.lnPowerBox.lfLow, &s.lnPowerBox.lfHigh);
-    return s;
+    if (!app.GetNormRanges(norms.low, norms.high, testDate)) return std::nullopt;
+    return norms;
+}
+
+LnPowerBox LnPowerBoxOf(CHrvApp& app) {
+    LnPowerBox box;
+    app.GetLnPowerNorms(&box.hfLow, &box.hfHigh, &box.lfLow, &box.lfHigh);
+    return box;
 }
 
 ProgressReportSource ProgressSourceOf(CHrvApp& app, const std::vector<TestSummary>& tests, int testKind) {

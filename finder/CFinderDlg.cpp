@@ -1,5 +1,6 @@
-// CFinderDlg.cpp - the finder dialog: controls, layout, timer, raw signal,
-// mail and the end of the dialog. The search itself is in CFinderSearch.cpp.
+// CFinderDlg.cpp - the finder dialog: controls, layout, timer, the controls
+// around the search, raw signal, mail and the end of the dialog. The search
+// itself is CFinderSearch.
 #include "CFinderDlg.h"
 
 #include <QCheckBox>
@@ -232,6 +233,43 @@ void CFinderDlg::ReportCriticalError()
     m_sendButton->setEnabled(true);
 }
 
+int CFinderDlg::Search(int first)
+{
+    if (first == 0) ClearLog();
+    m_search.Start();
+    m_sendButton->setEnabled(false);
+    if (!m_silent) {
+        m_progress->show();
+        m_hint->hide();
+        for (QPushButton* b : {m_closeButton, m_newButton, m_nextButton, m_rawButton, m_detailsButton})
+            b->setEnabled(false);
+        m_status->repaint();
+    }
+    ResetProgress(10);
+    const int found = m_search.ProbeFrom(first);
+    if (found != kResultNothing) {
+        ShowFoundHint();
+        return found;
+    }
+    ShowNothingFound();
+    return kResultNothing;
+}
+
+void CFinderDlg::ShowNothingFound()
+{
+    if (m_silent) return;
+    ShowStatus("No connected hardware found.");
+    m_hint->setText("Please connect proper device and click 'New Search'. Otherwise click 'Finish'.");
+    m_hint->show();
+    m_progress->hide();
+    for (QPushButton* b : {m_closeButton, m_newButton, m_detailsButton, m_sendButton}) b->setEnabled(true);
+    m_nextButton->setEnabled(false);
+    m_rawButton->setEnabled(false);
+    m_result = kResultNothing;
+    m_detailsShown = false;
+    ToggleDetails();
+}
+
 void CFinderDlg::OnNewSearch()
 {
     m_result = GuardedSearch(0);
@@ -239,7 +277,7 @@ void CFinderDlg::OnNewSearch()
 
 void CFinderDlg::OnSearchNext()
 {
-    m_result = GuardedSearch(m_nextEntry);
+    m_result = GuardedSearch(m_search.nextEntry());
 }
 
 void CFinderDlg::LogLine(const std::string& text)
@@ -332,7 +370,7 @@ void CFinderDlg::OnRawSignal()
 void CFinderDlg::StartRawSignal()
 {
     switch (m_result) {
-    case 2: {
+    case CFinderSearch::kFoundSerialEcg: {
         (void)m_serialEcg.Open(nullptr);
         (void)m_serialEcg.Start();
         EcgUnitStatus status;
@@ -347,10 +385,10 @@ void CFinderDlg::StartRawSignal()
         m_streaming = true;
         break;
     }
-    case 3:
-        if (m_pulseDevice.Open(!m_variant) != 0) m_streaming = true;
+    case CFinderSearch::kFoundPulseSensor:
+        if (m_pulseDevice.Open(!m_search.variant()) != 0) m_streaming = true;
         break;
-    case 4:
+    case CFinderSearch::kFoundUsbEcg:
         if (!m_driverDevice) {
             m_driverDevice = std::make_unique<CEcgDriverDevice>();
             m_driverDevice->SetFinderVariant(true);
@@ -367,15 +405,15 @@ void CFinderDlg::StopRawSignal()
     if (!m_streaming) return;
     m_streaming = false;
     switch (m_result) {
-    case 2:
+    case CFinderSearch::kFoundSerialEcg:
         (void)m_serialEcg.Stop();
         (void)m_serialEcg.Close();
         break;
-    case 3:
+    case CFinderSearch::kFoundPulseSensor:
         GetClock().Sleep(1000);
         (void)m_pulseDevice.Close();
         break;
-    case 4:
+    case CFinderSearch::kFoundUsbEcg:
         GetClock().Sleep(1000);
         DeleteDriverDevice();
         break;
@@ -397,15 +435,15 @@ void CFinderDlg::CollectRawSamples()
         }
     };
     switch (m_result) {
-    case 2:
+    case CFinderSearch::kFoundSerialEcg:
         m_serialEcg.Update();
         for (int i = 0; i < m_serialEcg.GetSampleCount(); ++i) add(m_serialEcg.GetSample(i));
         break;
-    case 3:
+    case CFinderSearch::kFoundPulseSensor:
         (void)m_pulseDevice.Read();
         for (int i = 0; i < m_pulseDevice.GetCount(0); ++i) add(m_pulseDevice.GetValue(0, i));
         break;
-    case 4:
+    case CFinderSearch::kFoundUsbEcg:
         if (m_driverDevice) {
             (void)m_driverDevice->ReadBuffers();
             for (int i = 0; i < m_driverDevice->GetCount(0); ++i) add(m_driverDevice->GetValue(0, i));
@@ -456,7 +494,7 @@ void CFinderDlg::OnFinish()
     if (m_ended) return;
     FinderResult report;
     report.foundDevice = uint32_t(m_result);
-    report.variantFlag = m_variant ? 1 : 0;
+    report.variantFlag = m_search.variant() ? 1 : 0;
     report.dontSearchNextTime = m_dontSearch->isChecked() ? 1 : 0;
     EndDialog(true);
     if (m_reportPid != 0) SendReport(report);

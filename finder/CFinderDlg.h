@@ -1,16 +1,17 @@
 // CFinderDlg.h - the device finder's dialog.
 //
-// Searches for the acquisition devices in a fixed order (pulse-wave sensor,
-// USB ECG unit, serial ECG unit on COM1..COM8), keeps the search log (list and
-// "device.txt"), writes "device.ini" before it tries the USB ECG unit, can
-// stream the raw signal of the device found into a chart, and, when the main
-// program's process id was given, reports the result to it when Finish ends
-// the dialog (the close box reports nothing). In silent mode it is a window
-// of one pixel that searches at once and ends by itself.
+// Runs the finder's search (CFinderSearch: pulse-wave sensor, USB ECG unit,
+// serial ECG unit on COM1..COM8) with its buttons set for it, keeps the
+// search log (list and "device.txt"), lets the search write "device.ini"
+// under the folder's lock, can stream the raw signal of the device found into
+// a chart, and, when the main program's process id was given, reports the
+// result to it when Finish ends the dialog (the close box reports nothing).
+// In silent mode it is a window of one pixel that searches at once and ends
+// by itself.
 //
 //   START     -> SEARCHING  [New Search, Search Next, the automatic start]
 //   SEARCHING -> FOUND      [a probe answered]
-//   SEARCHING -> NOTHING    [every probe failed: result 5]
+//   SEARCHING -> NOTHING    [every probe failed: kResultNothing]
 //   FOUND     -> STREAMING  [Show Raw Signal opened the device]
 //   STREAMING -> FOUND      [Hide Raw Signal: device stopped and closed]
 //   any       -> ended      [Finish (report) or the close box (none); a
@@ -31,10 +32,12 @@
 #include <memory>
 #include <string>
 
+#include "CFinderSearch.h"
 #include "CPulseDllDevice.h"
 #include "CSerialEcgDevice.h"
 #include "CSignalChart.h"
 #include "DeviceIniFile.h"
+#include "FinderSearchSink.h"
 #include "FolderLock.h"
 #include "SearchLog.h"
 
@@ -52,10 +55,10 @@ struct FinderResult {
     uint32_t dontSearchNextTime = 0;  // 1: check box 1006 ticked
 };
 
-class CFinderDlg : public QDialog {
+class CFinderDlg : public QDialog, private FinderSearchSink {
     Q_OBJECT
 public:
-    static constexpr int kResultNothing = 5;
+    static constexpr int kResultNothing = CFinderSearch::kFoundNothing;
     static constexpr int kChartPoints = 400;
 
     explicit CFinderDlg(QWidget* parent = nullptr);
@@ -79,14 +82,14 @@ public:
     void ToggleDetails();
     void OnAbout();
 
-    /// Runs the search from entry first (0: pulse-wave sensor, 1: USB ECG
-    /// unit, 2: serial ECG unit); the result code.
+    /// Runs the search from entry first (CFinderSearch::Entry) with the
+    /// controls set for it; the result code.
     int Search(int first);
 
     /// @name State, for the window's own use and for tests
     int result() const { return m_result; }
-    bool variant() const { return m_variant; }
-    int usbAdapterPort() const { return m_usbPort; }
+    bool variant() const { return m_search.variant(); }
+    int usbAdapterPort() const { return m_search.usbAdapterPort(); }
     bool streaming() const { return m_streaming; }
     uint32_t reportPid() const { return m_reportPid; }
     const SearchLog& log() const { return m_log; }
@@ -112,20 +115,15 @@ private:
     void SendReport(const FinderResult& report);
 
     bool HoldFolder();
-    void LogLine(const std::string& text);
+    /// @name FinderSearchSink: the list and device.txt, the status line, the bar
+    void LogLine(const std::string& text) override;
+    void ShowStatus(const std::string& text) override;
+    void StepProgress() override;
+    /// @}
     void ClearLog();
-    void ShowStatus(const std::string& text);
-    static std::string SearchingText(const std::string& model);
     void ResetProgress(int range);
-    void StepProgress();
     void ShowFoundHint();
-    void FindUsbSerialAdapter();
-
-    bool ProbePx40A();
-    bool ProbePx40B();
-    bool ProbePx40(bool firstLibrary);
-    bool ProbeZ940();
-    bool ProbeVentiq();
+    void ShowNothingFound();
 
     void StartRawSignal();
     void StopRawSignal();
@@ -156,9 +154,6 @@ private:
     uint32_t m_host = 0;
     uint32_t m_reportPid = 0;
     int m_result = kResultNothing;
-    bool m_variant = false;
-    int m_nextEntry = 0;
-    int m_usbPort = -1;
     bool m_rawHidden = true;
     bool m_detailsShown = false;
     bool m_streaming = false;
@@ -176,6 +171,7 @@ private:
     CSerialEcgDevice m_serialEcg;
     CPulseDllDevice m_pulseDevice;
     CSignalChart m_chart;
+    CFinderSearch m_search{*this, m_template, m_driverDevice, [this] { return HoldFolder(); }};
     QImage m_surface;  // what the chart drew, copied by the paint
 
     // Raw-signal counters (64-bit on a monotonic clock)

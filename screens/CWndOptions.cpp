@@ -86,11 +86,8 @@ void CWndOptions::StartTab() {
 
 void CWndOptions::CloseTab() {
     Trace("CloseTab");
-    if (m_edit) {
-        m_edit->hide();
-        m_edit->deleteLater();
-        m_edit = nullptr;
-    }
+    DropWidget(m_edit);
+    m_edit = nullptr;
     m_ticked.Free();
     m_empty.Free();
     m_selected.Free();

@@ -187,15 +187,10 @@ void CWndPatient::StartTab() {
 
 void CWndPatient::CloseTab() {
     Trace("CloseTab");
-    auto drop = [](QWidget* w) {
-        if (!w) return;
-        w->hide();
-        w->deleteLater();
-    };
-    drop(m_list);
+    DropWidget(m_list);
     m_list = nullptr;
     for (auto& f : m_fields) {
-        drop(f);
+        DropWidget(f);
         f = nullptr;
     }
 }

@@ -133,14 +133,9 @@ void CWndSelectResults::StartTab() {
 
 void CWndSelectResults::CloseTab() {
     Trace("CloseTab");
-    auto drop = [](QWidget* w) {
-        if (!w) return;
-        w->hide();
-        w->deleteLater();
-    };
-    drop(m_list);
-    drop(m_comment);
-    drop(m_combo);
+    DropWidget(m_list);
+    DropWidget(m_comment);
+    DropWidget(m_combo);
     m_list = nullptr;
     m_comment = nullptr;
     m_combo = nullptr;

@@ -40,7 +40,7 @@ void CWndViewResultBsl::Bind(size_t i, CWndGraphOffline& graph) {
     CDataSource& ds = Data();
     if (i == 0) graph.SetRateSource(&ds.GetRRIntervals(), &ds.GetBeatTimes());
     else if (i == 7) graph.SetSeriesSource(&ds.GetSpectrum());
-    else graph.SetResultsSource(&ds.GetHrvResults());
+    else graph.SetResultsSource(&ds.GetHrvResults(), NormRangesOf(TheApp()), LnPowerBoxOf(TheApp()));
 }
 
 void CWndViewResultBsl::StartTab() {

@@ -193,10 +193,8 @@ void CWndViewSummary::StartTab() {
 void CWndViewSummary::CloseTab() {
     Trace("CloseTab");
     m_report.reset();
-    for (CNavComboBox** c : {&m_typeCombo, &m_parameterCombo}) {
-        if (!*c) continue;
-        (*c)->hide();
-        (*c)->deleteLater();
+    for (QPointer<CNavComboBox>* c : {&m_typeCombo, &m_parameterCombo}) {
+        DropWidget(*c);
         *c = nullptr;
     }
     if (m_dlg) TheApp().ShowStatus("");

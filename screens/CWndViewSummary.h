@@ -8,18 +8,19 @@
 #ifndef TAVIMO_SCREENS_CWNDVIEWSUMMARY_H
 #define TAVIMO_SCREENS_CWNDVIEWSUMMARY_H
 
+#include "CNavComboBox.h"
 #include "CScreenTab.h"
 #include "FontSpec.h"
 #include "GdiGeometry.h"
 #include "TestSummary.h"
 
 #include <QImage>
+#include <QPointer>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class CNavComboBox;
 class CWndPrintSummaty;
 class PrinterChooser;
 
@@ -118,8 +119,8 @@ private:
     Rect m_chart, m_strip, m_labels;
     Rect m_print, m_next, m_previous;
     QImage m_background;
-    CNavComboBox* m_typeCombo = nullptr;
-    CNavComboBox* m_parameterCombo = nullptr;
+    QPointer<CNavComboBox> m_typeCombo;
+    QPointer<CNavComboBox> m_parameterCombo;
     std::unique_ptr<CWndPrintSummaty> m_report;
     PrinterChooser* m_chooser = nullptr;
     std::vector<TestSummary> m_tests;

@@ -134,8 +134,7 @@ void GraphRecordingScreen::ReleaseGraphs() {
     for (QPointer<CWndGraphLive>* g : {&m_rateGraph, &m_signalGraph}) {
         if (!*g) continue;
         (*g)->Stop();
-        (*g)->hide();
-        (*g)->deleteLater();
+        DropWidget(*g);
         *g = nullptr;
     }
 }

@@ -45,16 +45,12 @@ void SaveArtifact(const QImage& image, const std::string& name) {
     return ::testing::AssertionSuccess();
 }
 
-NormState::NormState() { SetAppState(this); }
-NormState::~NormState() { SetAppState(nullptr); }
-
-bool NormState::GetNormRanges(float lowOut[12], float highOut[12], const OleDateTime&) {
+std::optional<NormRanges> NormState::Ranges() {
     ++rangeCalls;
-    if (!hasNorms) return false;
-    for (int i = 0; i < 12; ++i) lowOut[i] = low[static_cast<size_t>(i)], highOut[i] = high[static_cast<size_t>(i)];
-    return true;
+    if (!hasNorms) return std::nullopt;
+    NormRanges r;
+    for (size_t i = 0; i < 12; ++i) r.low[i] = low[i], r.high[i] = high[i];
+    return r;
 }
 
-void NormState::GetLnPowerNorms(float* hfLow, float* hfHigh, float* lfLow, float* lfHigh) {
-    *hfLow = lnPower[0], *hfHigh = lnPower[1], *lfLow = lnPower[2], *lfHigh = lnPower[3];
-}
+LnPowerBox NormState::Box() const { return {lnPower[0], lnPower[1], lnPower[2], lnPower[3]}; }

@@ -1,16 +1,17 @@
 // GraphImages.h - what the graph tests share: the skin, a canvas, saved and
-// golden images, and an application state with norms.
+// golden images, and norms.
 #ifndef TAVIMO_TESTS_APP_GRAPHIMAGES_H
 #define TAVIMO_TESTS_APP_GRAPHIMAGES_H
 
-#include "AppState.h"
 #include "CSkinBitmapSet.h"
 #include "ColorRef.h"
+#include "ReportSources.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 /// Loads the skin and installs it for the graphs while alive.
@@ -32,13 +33,11 @@ void SaveArtifact(const QImage& image, const std::string& name);
 /// tests/app/golden/<name>.png (written instead when TAVIMO_UPDATE_GOLDEN is set).
 ::testing::AssertionResult MatchesGolden(const QImage& image, const std::string& name);
 
-/// Norms from fixed arrays, installed while alive.
-class NormState : public MemoryAppState {
-public:
-    NormState();
-    ~NormState() override;
-    bool GetNormRanges(float low[12], float high[12], const OleDateTime& testDate) override;
-    void GetLnPowerNorms(float* hfLow, float* hfHigh, float* lfLow, float* lfHigh) override;
+/// Norms from fixed arrays, handed to the graphs as values.
+struct NormState {
+    /// The ranges (none when hasNorms is false); counts the calls.
+    std::optional<NormRanges> Ranges();
+    LnPowerBox Box() const;
 
     bool hasNorms = true;
     std::array<float, 12> low{};

@@ -90,7 +90,7 @@ TEST_F(OfflineGraph, BarsTimeBarsWithBandsAtTheirInsets) {
     norms.low[3] = 20, norms.high[3] = 40;  // RMSSD
     HrvResults results;
     results.sdnn = 50, results.rmssd = 30;
-    const QImage image = Render(Settings(GRAPH_TIME_BARS, 0, 100), [&](auto& g) { g.SetResultsSource(&results); });
+    const QImage image = Render(Settings(GRAPH_TIME_BARS, 0, 100), [&](auto& g) { g.SetResultsSource(&results, norms.Ranges(), norms.Box()); });
     EXPECT_TRUE(MatchesGolden(image, "offline_time_bars"));
     // Slot 0 is x 40..139: band inset 5, bar inset 15; scale 2 px per unit.
     EXPECT_EQ(PixelAt(image, 44, 100), kWhite);
@@ -127,7 +127,7 @@ TEST_F(OfflineGraph, BarsPowerColoursZeroLineAndNoNorms) {
     results.totalPower = std::exp(8.0f), results.vlfPower = std::exp(6.0f);
     results.lfPower = std::exp(5.0f), results.hfPower = std::exp(4.0f), results.lfHfRatio = std::exp(-1.0f);
     norms.hasNorms = false;
-    const QImage power = Render(Settings(GRAPH_POWER_BARS, 0, 10), [&](auto& g) { g.SetResultsSource(&results); });
+    const QImage power = Render(Settings(GRAPH_POWER_BARS, 0, 10), [&](auto& g) { g.SetResultsSource(&results, norms.Ranges(), norms.Box()); });
     EXPECT_TRUE(MatchesGolden(power, "offline_power_bars"));
     EXPECT_EQ(CountColour(power, kFill), 0);  // no bands without norms
     // Slots of 50 px, bar inset 8: bars 1 to 3 in BarColor1 to 3.
@@ -140,7 +140,7 @@ TEST_F(OfflineGraph, BarsPowerColoursZeroLineAndNoNorms) {
     // ln(LF/HF) = -1 on -2..2 hangs from the zero line (y 120) down to y 170.
     norms.hasNorms = true;
     norms.low[10] = -0.5f, norms.high[10] = 1.0f;
-    const QImage ratio = Render(Settings(GRAPH_LF_HF_BAR, -2, 2), [&](auto& g) { g.SetResultsSource(&results); });
+    const QImage ratio = Render(Settings(GRAPH_LF_HF_BAR, -2, 2), [&](auto& g) { g.SetResultsSource(&results, norms.Ranges(), norms.Box()); });
     EXPECT_TRUE(MatchesGolden(ratio, "offline_lf_hf_bar"));
     EXPECT_EQ(PixelAt(ratio, 100, 120), kInk);
     EXPECT_EQ(PixelAt(ratio, 100, 169), kInk);
@@ -155,7 +155,7 @@ TEST_F(OfflineGraph, BarsPowerColoursZeroLineAndNoNorms) {
 TEST_F(OfflineGraph, BarsStackedShareAndSingleValue) {
     HrvResults results;
     results.lfNormalised = 60;
-    const QImage nu = Render(Settings(GRAPH_NU_BAR, 0, 100), [&](auto& g) { g.SetResultsSource(&results); });
+    const QImage nu = Render(Settings(GRAPH_NU_BAR, 0, 100), [&](auto& g) { g.SetResultsSource(&results, norms.Ranges(), norms.Box()); });
     EXPECT_TRUE(MatchesGolden(nu, "offline_nu_bar"));
     // Left inset trunc(30.5) = 30, right inset trunc(0.15 * 170 + 0.5) = 26.
     EXPECT_EQ(PixelAt(nu, 69, 150), kWhite);
@@ -181,7 +181,7 @@ TEST_F(OfflineGraph, BarsStackedShareAndSingleValue) {
 TEST_F(OfflineGraph, BalanceBoxLimitsAndCircle) {
     HrvResults results;
     results.lfPower = std::exp(5.0f), results.hfPower = std::exp(4.0f);
-    const QImage image = Render(Settings(GRAPH_BALANCE, 0, 10), [&](auto& g) { g.SetResultsSource(&results); });
+    const QImage image = Render(Settings(GRAPH_BALANCE, 0, 10), [&](auto& g) { g.SetResultsSource(&results, norms.Ranges(), norms.Box()); });
     EXPECT_TRUE(MatchesGolden(image, "offline_balance"));
     // 20 px per unit: ln HF 3.8 / 7.0 at y 144 / 80, ln LF 5.9 / 8.0 at x 158 / 200.
     EXPECT_EQ(PixelAt(image, 158, 80), kFill);
@@ -200,7 +200,7 @@ TEST_F(OfflineGraph, BalanceBoxLimitsAndCircle) {
     EXPECT_NE(PixelAt(image, 144, 139), kTrace);
 
     results.lfPower = std::exp(9.9f);  // the circle would leave the plot
-    EXPECT_EQ(CountColour(Render(Settings(GRAPH_BALANCE, 0, 10), [&](auto& g) { g.SetResultsSource(&results); }), kTrace), 0);
+    EXPECT_EQ(CountColour(Render(Settings(GRAPH_BALANCE, 0, 10), [&](auto& g) { g.SetResultsSource(&results, norms.Ranges(), norms.Box()); }), kTrace), 0);
 }
 
 TEST_F(OfflineGraph, SpectrumAreaEndsAtTheFirstPointAboveHalfAHertz) {
@@ -474,8 +474,8 @@ TEST_F(OfflineGraph, HostileInputDrawsWithoutFault) {
             s.TimeDivisions = c.timeDivisions;
             s.AutoRange = true;
             const std::function<void(CWndGraphOffline&)> binds[] = {
-                [&](auto& g) { g.SetResultsSource(&zero); },
-                [&](auto& g) { g.SetResultsSource(&nan); },
+                [&](auto& g) { g.SetResultsSource(&zero, norms.Ranges(), norms.Box()); },
+                [&](auto& g) { g.SetResultsSource(&nan, norms.Ranges(), norms.Box()); },
                 [&](auto& g) { g.SetSeriesSource(&none); },
                 [&](auto& g) { g.SetSeriesSource(&one); },
                 [&](auto& g) { g.SetSeriesSource(&two); },

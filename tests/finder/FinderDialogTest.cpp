@@ -32,9 +32,11 @@
 #include "DeviceReportChannel.h"
 #include "FakeClock.h"
 #include "FakeSerialDevice.h"
+#include "FinderProbeFixture.h"
 #include "LockHeldElsewhere.h"
 #include "ScopedEnv.h"
 #include "ScriptedOperator.h"
+#include "SerialEcgUnit.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -101,37 +103,6 @@ private:
     std::vector<Frame> m_frames;
 };
 
-const std::string kProbeReply = "P\xC3\x85";
-const std::string kUnitNumberReply = "N\x81\x82\x83\x84";
-
-/// The serial ECG unit: answers the probe and the start-up, streams a saw
-/// tooth after "E" until "Z".
-void RunEcgUnit(FakeSerialDevice& d)
-{
-    bool streaming = false;
-    int v = 0;
-    char buf[64];
-    while (!d.Stopping()) {
-        int n = d.Read(buf, sizeof buf, streaming ? 0 : 5);
-        if (n < 0) return;
-        for (int i = 0; i < n; ++i) {
-            if (buf[i] == 'Q') d.Write(kProbeReply);
-            if (buf[i] == 'M') d.Write(kUnitNumberReply);
-            if (buf[i] == 'E') streaming = true;
-            if (buf[i] == 'Z') streaming = false;
-        }
-        if (streaming) {
-            std::string bytes;
-            for (int k = 0; k < 8; ++k, v = (v + 16) % 1024) {
-                bytes += char(v >> 4);
-                bytes += char(0x80 | ((v & 0x0F) << 3));
-            }
-            d.Write(bytes);
-            d.Sleep(4);
-        }
-    }
-}
-
 template <class Pred>
 bool PumpUntil(Pred pred, int limitMs = 30000)
 {
@@ -152,21 +123,11 @@ void SaveArtifact(QWidget& w, const char* name)
     w.grab().save(QString(dir) + "/" + name);
 }
 
-struct FinderFixture : ::testing::Test {
+struct FinderFixture : FinderProbeFixture {
     FinderFixture()
     {
         env.Set("XDG_RUNTIME_DIR", testenv::WorkDir());
         env.Set("LC_ALL", "C");
-        env.HideComPorts(1, 8);
-        env.Set("TAVIMO_SYSFS_ROOT", testenv::WorkDir() + "/no-sysfs");
-        UseDrivers("all", "open=-1;init=-1");
-        fake.clock.SetRealSleep(200);
-        testenv::WriteFile("device.zk2", "[unit]\r\ncom=3\r\nirq=4\r\n");
-    }
-    void UseDrivers(const std::string& folder, const std::string& script)
-    {
-        env.Set("TAVIMO_DRIVER_DIR", std::string(FINDER_DRIVERS) + "/" + folder);
-        env.Set("TAVIMO_FAKE_DRIVER", script);
     }
     /// The unit on COM3 found by the automatic start, its raw signal shown.
     void StartStreaming(CFinderDlg& dialog)
@@ -189,9 +150,6 @@ struct FinderFixture : ::testing::Test {
         unit.Start(RunEcgUnit);
     }
 
-    ScopedEnv env;
-    ScopedFakeClock fake;
-    ScopedUnitPacing pacing{fake.clock};  // the unit's answers come within the fake timeouts
     ScriptedOperator op;
     FakeSerialDevice unit;
 };
