@@ -3,7 +3,6 @@
 # dialogs are Qt.
 list(APPEND REPORTS_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CopyTextToBuffer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DocumentsFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExcelDispatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExportFileName.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExportRow.cpp

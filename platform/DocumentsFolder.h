@@ -1,7 +1,7 @@
 // DocumentsFolder.h - where the file dialogs of the exports and the exchange
 // start: the user's documents folder.
-#ifndef TAVIMO_REPORTS_DOCUMENTSFOLDER_H
-#define TAVIMO_REPORTS_DOCUMENTSFOLDER_H
+#ifndef TAVIMO_PLATFORM_DOCUMENTSFOLDER_H
+#define TAVIMO_PLATFORM_DOCUMENTSFOLDER_H
 
 #include <string>
 

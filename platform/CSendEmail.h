@@ -8,8 +8,8 @@
 //
 // Results: 0 success; 2 failure (no mail program, it could not be started, or
 // it failed); 11 a listed file does not exist.
-#ifndef TAVIMO_REPORTS_CSENDEMAIL_H
-#define TAVIMO_REPORTS_CSENDEMAIL_H
+#ifndef TAVIMO_PLATFORM_CSENDEMAIL_H
+#define TAVIMO_PLATFORM_CSENDEMAIL_H
 
 #include <cstdint>
 #include <memory>
