@@ -41,8 +41,8 @@ run_fuzz() {
     (cd "$dir" && "./$t" -max_total_time=20 -rss_limit_mb=2048 "corpus-$t" "$here/tests/platform/fuzz/seeds" \
         >"$t.log" 2>&1) || { tail -30 "$dir/$t.log"; echo "$t failed (log: $dir/$t.log)"; status=1; }
     # The exchange stream decoder and whole exchange files.
-    local xdir="$here/build-fuzz-exchange" xseeds="$here/tests/reports/fuzz/seeds"
-    CC=clang CXX=clang++ cmake -S "$here/tests/reports/fuzz" -B "$xdir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
+    local xdir="$here/build-fuzz-exchange" xseeds="$here/tests/exchange/fuzz/seeds"
+    CC=clang CXX=clang++ cmake -S "$here/tests/exchange/fuzz" -B "$xdir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
         cmake --build "$xdir" -j "$jobs" || { status=1; return; }
     for t in fuzz_exchange_stream fuzz_exchange_file; do
         mkdir -p "$xdir/corpus-$t"

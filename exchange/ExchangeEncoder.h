@@ -3,8 +3,8 @@
 //
 // The encoder does not own the buffer; it only appends. Text is converted from
 // UTF-8 to Windows-1252 on the way.
-#ifndef TAVIMO_REPORTS_EXCHANGEENCODER_H
-#define TAVIMO_REPORTS_EXCHANGEENCODER_H
+#ifndef TAVIMO_EXCHANGE_EXCHANGEENCODER_H
+#define TAVIMO_EXCHANGE_EXCHANGEENCODER_H
 
 #include "ClientRecord.h"
 #include "ExchangeFormat.h"

@@ -1,6 +1,6 @@
 // FillText.h - message texts with "%s" places filled in one pass.
-#ifndef TAVIMO_REPORTS_FILLTEXT_H
-#define TAVIMO_REPORTS_FILLTEXT_H
+#ifndef TAVIMO_EXCHANGE_FILLTEXT_H
+#define TAVIMO_EXCHANGE_FILLTEXT_H
 
 #include <initializer_list>
 #include <string>

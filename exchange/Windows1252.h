@@ -5,8 +5,8 @@
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to U+0081.. so that every byte round-trips.
 // Other bytes are Latin-1. A character the code page cannot hold, and a
 // malformed UTF-8 sequence, become '?'.
-#ifndef TAVIMO_REPORTS_WINDOWS1252_H
-#define TAVIMO_REPORTS_WINDOWS1252_H
+#ifndef TAVIMO_EXCHANGE_WINDOWS1252_H
+#define TAVIMO_EXCHANGE_WINDOWS1252_H
 
 #include <string>
 #include <string_view>

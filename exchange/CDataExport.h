@@ -9,8 +9,8 @@
 // Reading: the first ReadClient/ReadTest with alreadyOpen = false takes the
 // whole file into memory; later reads with alreadyOpen = true continue there.
 // UI thread only.
-#ifndef TAVIMO_REPORTS_CDATAEXPORT_H
-#define TAVIMO_REPORTS_CDATAEXPORT_H
+#ifndef TAVIMO_EXCHANGE_CDATAEXPORT_H
+#define TAVIMO_EXCHANGE_CDATAEXPORT_H
 
 #include "ClientRecord.h"
 #include "ExchangeDecoder.h"

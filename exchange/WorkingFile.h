@@ -3,8 +3,8 @@
 // created fresh and private (a stale file or link of that name is removed
 // first, exclusive create, mode 0600, no link followed) and removed when the
 // command ends.
-#ifndef TAVIMO_REPORTS_WORKINGFILE_H
-#define TAVIMO_REPORTS_WORKINGFILE_H
+#ifndef TAVIMO_EXCHANGE_WORKINGFILE_H
+#define TAVIMO_EXCHANGE_WORKINGFILE_H
 
 #include "Status.h"
 

@@ -22,8 +22,8 @@
 // volume ends its block with 2 and starts that volume with its record again.
 // An ".exp" file: a client record, a test, and a second test only when the
 // first has TestType 1 or 2; no markers.
-#ifndef TAVIMO_REPORTS_EXCHANGEFORMAT_H
-#define TAVIMO_REPORTS_EXCHANGEFORMAT_H
+#ifndef TAVIMO_EXCHANGE_EXCHANGEFORMAT_H
+#define TAVIMO_EXCHANGE_EXCHANGEFORMAT_H
 
 #include "TestRecord.h"
 

@@ -12,8 +12,8 @@
 //     everything back and shows one box, "Unable to write %s." with the
 //     database file and the engine's words for the cause.
 // UI thread only.
-#ifndef TAVIMO_REPORTS_EXCHANGEIMPORT_H
-#define TAVIMO_REPORTS_EXCHANGEIMPORT_H
+#ifndef TAVIMO_EXCHANGE_EXCHANGEIMPORT_H
+#define TAVIMO_EXCHANGE_EXCHANGEIMPORT_H
 
 #include "ClientRecord.h"
 #include "ExchangeFormat.h"

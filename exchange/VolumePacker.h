@@ -6,8 +6,8 @@
 // flush), so the pieces joined form one ordinary zlib stream (RFC 1950) that
 // any reader inflates in one go. The container is written through AtomicFile:
 // a failure leaves an existing file as it was.
-#ifndef TAVIMO_REPORTS_VOLUMEPACKER_H
-#define TAVIMO_REPORTS_VOLUMEPACKER_H
+#ifndef TAVIMO_EXCHANGE_VOLUMEPACKER_H
+#define TAVIMO_EXCHANGE_VOLUMEPACKER_H
 
 #include "Status.h"
 

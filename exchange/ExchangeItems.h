@@ -1,8 +1,8 @@
 // ExchangeItems.h - the items of the exchange stream (ExchangeFormat.h) that
 // the buffer decoder and the file reader decode alike: the date, the client
 // record and the fixed part of a test record with its ranges.
-#ifndef TAVIMO_REPORTS_EXCHANGEITEMS_H
-#define TAVIMO_REPORTS_EXCHANGEITEMS_H
+#ifndef TAVIMO_EXCHANGE_EXCHANGEITEMS_H
+#define TAVIMO_EXCHANGE_EXCHANGEITEMS_H
 
 #include "ClientRecord.h"
 #include "ExchangeFormat.h"

@@ -31,8 +31,8 @@
 // Time) is overwritten only after the question. A damaged file keeps the rows
 // stored before the damage and says what was not imported; a database
 // failure rolls the whole import back.
-#ifndef TAVIMO_REPORTS_CEXPORTIMPORT_H
-#define TAVIMO_REPORTS_CEXPORTIMPORT_H
+#ifndef TAVIMO_EXCHANGE_CEXPORTIMPORT_H
+#define TAVIMO_EXCHANGE_CEXPORTIMPORT_H
 
 #include "CDataExport.h"
 #include "ClientRecord.h"

@@ -16,8 +16,8 @@
 //     kPackedBytesPerRecord bytes of its size, plus kRecordsBeyondSize (a real
 //     test packs into far more).
 // The first failed read leaves the reader failed; Problem() says why.
-#ifndef TAVIMO_REPORTS_EXCHANGEFILEREADER_H
-#define TAVIMO_REPORTS_EXCHANGEFILEREADER_H
+#ifndef TAVIMO_EXCHANGE_EXCHANGEFILEREADER_H
+#define TAVIMO_EXCHANGE_EXCHANGEFILEREADER_H
 
 #include "ClientRecord.h"
 #include "ExchangeFormat.h"

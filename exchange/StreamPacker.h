@@ -6,8 +6,8 @@
 // pieces, dictionaries and flushes), so Finish gives the same container bytes
 // as Pack of all that was appended. One writer thread; Finish or Reset waits
 // for the pieces still being deflated.
-#ifndef TAVIMO_REPORTS_STREAMPACKER_H
-#define TAVIMO_REPORTS_STREAMPACKER_H
+#ifndef TAVIMO_EXCHANGE_STREAMPACKER_H
+#define TAVIMO_EXCHANGE_STREAMPACKER_H
 
 #include "Status.h"
 

@@ -5,8 +5,8 @@
 // checks, in 64 bits, that the bytes it needs are in the rest of the buffer
 // before anything is allocated; a failed read gives false and leaves the
 // position where it was. Text is converted from Windows-1252 to UTF-8.
-#ifndef TAVIMO_REPORTS_EXCHANGEDECODER_H
-#define TAVIMO_REPORTS_EXCHANGEDECODER_H
+#ifndef TAVIMO_EXCHANGE_EXCHANGEDECODER_H
+#define TAVIMO_EXCHANGE_EXCHANGEDECODER_H
 
 #include "ClientRecord.h"
 #include "ExchangeFormat.h"
