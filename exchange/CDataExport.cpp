@@ -42,7 +42,7 @@ bool CDataExport::WriteItem(const std::vector<uint8_t>& bytes, bool truncate) {
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     m_open = false;
-    if (s.ok() && !closed) s = Status::Failure(1, "close failed");
+    if (s.ok() && !closed) s = Status::Failure(workingfile::kFileFailed, "close failed");
     if (!s.ok()) {
         (void)LogFailure("write " + m_fileName, s);
         return false;

@@ -23,6 +23,10 @@
 
 namespace {
 
+// Code of the failures logged here: a volume not written, the working folder
+// not restored (the detail names the file or folder).
+constexpr int kExchangeFailed = 1;
+
 const char* const kFloppyQuestion = "Would you like to create multiple files to fit them to floppy disks ?";
 const char* const kInsertDisk = "Insert next disk.";
 const char* const kMailQuestion = "Would you like to send this file via E-mail ?";
@@ -60,7 +64,7 @@ CExportImport::CExportImport(DaoDatabase* db) : m_db(db), m_savedDir(CurrentDir(
 CExportImport::~CExportImport() {
     RemoveWorkingFiles();
     if (!m_savedDir.empty() && ::chdir(m_savedDir.c_str()) != 0)
-        (void)LogFailure("exchange", Status::Failure(1, "cannot return to " + m_savedDir));
+        (void)LogFailure("exchange", Status::Failure(kExchangeFailed, "cannot return to " + m_savedDir));
 }
 
 void CExportImport::SetSplitLimits(uint32_t streamThousands, uint32_t packedThousands) {
@@ -271,7 +275,7 @@ bool CExportImport::CloseVolume(bool endClient, bool final) {
         if (!temp.empty()) m_unpublished.push_back({temp, m_targetPath});
         AtomicFile out(temp);
         if (temp.empty() || !out.Write(packed.data(), packed.size()) || !out.Commit())
-            s = Status::Failure(1, "cannot write " + m_targetPath);
+            s = Status::Failure(kExchangeFailed, "cannot write " + m_targetPath);
     }
     if (!s.ok()) {
         (void)LogFailure("export", s);
@@ -325,7 +329,7 @@ void CExportImport::Import() {
     }
     RemoveWorkingFiles();
     if (!m_savedDir.empty() && ::chdir(m_savedDir.c_str()) != 0)
-        (void)LogFailure("exchange", Status::Failure(1, "cannot return to " + m_savedDir));
+        (void)LogFailure("exchange", Status::Failure(kExchangeFailed, "cannot return to " + m_savedDir));
 }
 
 void CExportImport::ImportEx1(const std::string& path) { ExchangeImport(m_db).ImportEx1(path); }

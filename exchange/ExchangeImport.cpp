@@ -24,6 +24,9 @@
 
 namespace {
 
+// Code of the import failures logged here (the detail says what was not imported).
+constexpr int kImportFailed = 1;
+
 const char* const kNotImported = "Data format error.\nNot imported: %s.";
 const char* const kUnableToWrite = "Unable to write %s.";
 const char* const kEx1Overwrite =
@@ -155,7 +158,7 @@ public:
         }
         m_db->Rollback();
         m_began = false;
-        (void)LogFailure("import", Status::Failure(1, "rolled back: " + m_errors.Description()));
+        (void)LogFailure("import", Status::Failure(kImportFailed, "rolled back: " + m_errors.Description()));
         // The engine's words give the cause ("database or disk is full").
         Operator().MessageBox(FillText(kUnableToWrite, {m_db->GetPath()}) + "\n" + m_errors.Description(),
                               MsgButtons::Ok, MsgIcon::Error);
@@ -263,7 +266,7 @@ void ExchangeImport::ImportEx1(const std::string& path) {
         }
     };
     const std::string notImported = readVolume();
-    if (!notImported.empty()) (void)LogFailure("import", Status::Failure(1, in.Problem()));
+    if (!notImported.empty()) (void)LogFailure("import", Status::Failure(kImportFailed, in.Problem()));
     // What was read before the end or the bad record is stored first.
     while (!pending.empty()) storeOldest();
     if (batch.Close()) ShowNotImported(readAny || notImported.empty() ? notImported : kWholeFile);
@@ -277,7 +280,7 @@ void ExchangeImport::ImportExp(const std::string& path) {
     ExchangeTest first, second;
     Status opened = in.Open(path);
     if (!opened.ok() || !in.ReadClient(client) || in.ReadTest(first) != ExchangeFileReader::TestRead::Whole) {
-        (void)LogFailure("import", opened.ok() ? Status::Failure(1, in.Problem()) : opened);
+        (void)LogFailure("import", opened.ok() ? Status::Failure(kImportFailed, in.Problem()) : opened);
         ShowNotImported(kWholeFile);
         return;
     }
@@ -286,7 +289,7 @@ void ExchangeImport::ImportExp(const std::string& path) {
     if (hasSecond) {
         const ExchangeFileReader::TestRead got = in.ReadTest(second);
         if (got != ExchangeFileReader::TestRead::Whole) {
-            (void)LogFailure("import", Status::Failure(1, in.Problem()));
+            (void)LogFailure("import", Status::Failure(kImportFailed, in.Problem()));
             notImported = TestName(client, second.rec, got == ExchangeFileReader::TestRead::HeaderOnly);
         }
     }

@@ -38,7 +38,7 @@ Status StreamPacker::Finish(std::vector<uint8_t>& container) {
     container.clear();
     if (m_size > CHrvZip::kMaxFileBytes) {
         Reset();
-        return Status::Failure(1, "stream too large to pack");
+        return Status::Failure(volumepacker::kPackFailed, "stream too large to pack");
     }
     std::vector<std::vector<uint8_t>> pieces;
     bool ok = true;
@@ -57,7 +57,7 @@ Status StreamPacker::Finish(std::vector<uint8_t>& container) {
     const size_t size = m_size;
     const uint32_t adler = m_adler;
     Reset();
-    if (!ok) return Status::Failure(1, "deflate failed");
+    if (!ok) return Status::Failure(volumepacker::kPackFailed, "deflate failed");
     volumepacker::BuildContainer(pieces, adler, size, container);
     return Status::Ok();
 }

@@ -69,7 +69,7 @@ uint32_t Adler32(uint32_t adler, const uint8_t* data, size_t size) {
 
 Status Pack(const uint8_t* src, size_t size, std::vector<uint8_t>& container) {
     container.clear();
-    if (size > CHrvZip::kMaxFileBytes) return Status::Failure(1, "stream too large to pack");
+    if (size > CHrvZip::kMaxFileBytes) return Status::Failure(kPackFailed, "stream too large to pack");
     // Full pieces, then the rest (possibly empty) that ends the stream.
     const size_t pieces = size / kPieceBytes + 1;
     std::vector<std::vector<uint8_t>> packed(pieces);
@@ -86,7 +86,7 @@ Status Pack(const uint8_t* src, size_t size, std::vector<uint8_t>& container) {
     for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (auto& t : pool) t.join();
-    if (failed) return Status::Failure(1, "deflate failed");
+    if (failed) return Status::Failure(kPackFailed, "deflate failed");
     BuildContainer(packed, Adler32(1, src, size), size, container);
     return Status::Ok();
 }
@@ -95,12 +95,12 @@ Status PackFile(const std::string& inPath, const std::string& outPath, uint64_t*
     std::vector<uint8_t> data, container;
     Status s = workingfile::ReadAll(inPath, std::min<uint64_t>(CHrvZip::kMaxFileBytes, UINT32_MAX), data);
     if (!s.ok()) return s;
-    if (data.empty()) return Status::Failure(1, "nothing to pack in " + inPath);
+    if (data.empty()) return Status::Failure(kPackFailed, "nothing to pack in " + inPath);
     s = Pack(data.data(), data.size(), container);
     if (!s.ok()) return s;
     AtomicFile out(outPath);
     if (!out.Write(container.data(), container.size()) || !out.Commit())
-        return Status::Failure(1, "cannot write " + outPath);
+        return Status::Failure(kPackFailed, "cannot write " + outPath);
     if (packedBytes) *packedBytes = container.size();
     return Status::Ok();
 }

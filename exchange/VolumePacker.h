@@ -21,6 +21,10 @@ namespace volumepacker {
 /// Size of the pieces deflated apart (the last one may be shorter or empty).
 constexpr size_t kPieceBytes = size_t(1) << 20;
 
+/// Code of a failed Pack or PackFile (and StreamPacker::Finish): a stream too
+/// large, a deflate that failed, nothing to pack, a container not written.
+constexpr int kPackFailed = 1;
+
 /// Raw deflate of one piece at the default level, with the (up to) 32 KiB at
 /// the end of before[0, beforeSize) as dictionary; the last piece finishes the
 /// stream, the others end with a sync flush.

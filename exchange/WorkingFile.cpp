@@ -11,7 +11,7 @@ namespace workingfile {
 
 namespace {
 Status Errno(const std::string& what, const std::string& path) {
-    return Status::Failure(1, what + " " + path + ": " + std::strerror(errno));
+    return Status::Failure(kFileFailed, what + " " + path + ": " + std::strerror(errno));
 }
 }  // namespace
 
@@ -33,7 +33,7 @@ Status WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Status::Failure(1, std::string("write: ") + std::strerror(n < 0 ? errno : EIO));
+        if (n <= 0) return Status::Failure(kFileFailed, std::string("write: ") + std::strerror(n < 0 ? errno : EIO));
         data += n;
         size -= static_cast<size_t>(n);
     }
@@ -47,7 +47,7 @@ Status ReadAll(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>&
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > maxBytes) {
         ::close(fd);
-        return Status::Failure(1, "not a readable file of at most the allowed size: " + path);
+        return Status::Failure(kFileFailed, "not a readable file of at most the allowed size: " + path);
     }
     out.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
@@ -60,7 +60,7 @@ Status ReadAll(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>&
     ::close(fd);
     if (got != out.size()) {
         out.clear();
-        return Status::Failure(1, "short read: " + path);
+        return Status::Failure(kFileFailed, "short read: " + path);
     }
     return Status::Ok();
 }

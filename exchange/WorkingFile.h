@@ -14,6 +14,9 @@
 
 namespace workingfile {
 
+/// Code of a failed status here: a working file not made, written, closed or read.
+constexpr int kFileFailed = 1;
+
 /// A new empty private file at path, open for writing: the descriptor.
 Result<int> CreateFresh(const std::string& path);
 /// The file at path open for appending (no link followed); created fresh when missing.

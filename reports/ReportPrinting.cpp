@@ -39,12 +39,12 @@ std::unique_ptr<QPagedPaintDevice> DialogPrinterChooser::Choose(QWidget* parent,
 
 Status PrintOnePage(QPagedPaintDevice& device, const std::function<void(DeviceContext&)>& draw) {
     QPainter painter;
-    if (!painter.begin(&device)) return Status::Failure(1, "the printer's painter did not begin");
+    if (!painter.begin(&device)) return Status::Failure(kPrintNotBegun, "the printer's painter did not begin");
     {
         DeviceContext dc(painter);
         draw(dc);
     }
-    if (!painter.end()) return Status::Failure(2, "the page could not be finished");
+    if (!painter.end()) return Status::Failure(kPageNotFinished, "the page could not be finished");
     return Status::Ok();
 }
 

@@ -54,7 +54,13 @@ private:
     std::string m_name;
 };
 
-/// Draws one page on the device; fails when the painter cannot begin or end.
+/// Failure codes of PrintOnePage.
+enum PrintPageError {
+    kPrintNotBegun = 1,     // the painter did not begin on the device
+    kPageNotFinished = 2,   // the painter did not end the page
+};
+
+/// Draws one page on the device; fails (PrintPageError) when the painter cannot begin or end.
 Status PrintOnePage(QPagedPaintDevice& device, const std::function<void(DeviceContext&)>& draw);
 
 /// Where a print press goes: the dialog's parent, the chooser (the dialog

@@ -19,6 +19,9 @@
 
 namespace {
 
+// Code of a settings batch that could not begin or end (the engine's words as detail).
+constexpr int kBatchFailed = 1;
+
 /// A result column: its name, the element of the record, logarithmic with the Ln flag.
 struct ValueColumn {
     const char* name;
@@ -105,7 +108,7 @@ public:
         try {
             if (m_db) m_db->BeginTrans();
         } catch (const DaoException& e) {
-            (void)LogFailure("export batch", Status::Failure(1, e.what()));
+            (void)LogFailure("export batch", Status::Failure(kBatchFailed, e.what()));
             m_db = nullptr;
         }
     }
@@ -114,7 +117,7 @@ public:
         try {
             m_db->CommitTrans();
         } catch (const DaoException& e) {
-            (void)LogFailure("export batch", Status::Failure(1, e.what()));
+            (void)LogFailure("export batch", Status::Failure(kBatchFailed, e.what()));
             m_db->Rollback();
         }
     }

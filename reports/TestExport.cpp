@@ -18,6 +18,9 @@
 
 namespace {
 
+// Code of the export failures logged here: no such test, a file not written.
+constexpr int kExportFailed = 1;
+
 struct ResultLabel {
     const char* label;
     int element;
@@ -220,7 +223,7 @@ TestExport::Outcome TestExport::ExportTest(int clientId, CDataSource& source) {
     ReadTest(clientId, source);
     if (!m_haveFirstRow) {
         // Never a file without the test asked for.
-        (void)LogFailure("test export", Status::Failure(1, "no stored test " + std::to_string(m_dataId)));
+        (void)LogFailure("test export", Status::Failure(kExportFailed, "no stored test " + std::to_string(m_dataId)));
         Operator().MessageBox("No data.");
         return Outcome::Failed;
     }
@@ -260,7 +263,7 @@ TestExport::Outcome TestExport::ExportToText() {
     const std::string bytes = WithCrLf(text);
     AtomicFile file(m_options.fileName);
     if (!file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
-        (void)LogFailure("text export", Status::Failure(1, "cannot write " + m_options.fileName));
+        (void)LogFailure("text export", Status::Failure(kExportFailed, "cannot write " + m_options.fileName));
         Operator().MessageBox("File Name is not correct.", MsgButtons::Ok, MsgIcon::Error);
         return Outcome::KeepOpen;
     }
