@@ -13,8 +13,7 @@
 #include "PtyPair.h"
 #include "ScopedEnv.h"
 
-static void BM_SilentSearchNoHardware(benchmark::State& state)
-{
+static void BM_SilentSearchNoHardware(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "finder_bench";
     static char* argv[] = {name, nullptr};

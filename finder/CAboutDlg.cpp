@@ -1,17 +1,16 @@
 // CAboutDlg.cpp - the About box.
 #include "CAboutDlg.h"
 
+#include <sys/stat.h>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <sys/stat.h>
 #include <ctime>
 #include <filesystem>
 
-std::string CAboutDlg::ReleaseText(const std::string& path)
-{
-    struct stat st{};
+std::string CAboutDlg::ReleaseText(const std::string& path) {
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
     std::tm local{};
     const time_t t = st.st_mtime;
@@ -21,15 +20,13 @@ std::string CAboutDlg::ReleaseText(const std::string& path)
     return text;
 }
 
-std::string CAboutDlg::ProgramFile()
-{
+std::string CAboutDlg::ProgramFile() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : (self.parent_path() / "Lurvik").string();
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
-{
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("About Input Device Finder");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Input Device Finder", this));

@@ -7,28 +7,22 @@
 namespace {
 
 /// A pixel from a double: clamped to lo..hi before it becomes an int.
-int ToPixel(double v, int lo, int hi)
-{
+int ToPixel(double v, int lo, int hi) {
     if (!std::isfinite(v)) return lo;
     return int(std::clamp(v, double(lo), double(hi)));
 }
 
 }  // namespace
 
-CChartTrace::CChartTrace()
-{
-    SetCapacity(100);
-}
+CChartTrace::CChartTrace() { SetCapacity(100); }
 
-void CChartTrace::SetCapacity(int n)
-{
+void CChartTrace::SetCapacity(int n) {
     m_capacity = std::max(n, kMinCapacity);
     m_count = 0;
     m_values.assign(size_t(m_capacity), 0.0f);
 }
 
-void CChartTrace::AddValue(float v)
-{
+void CChartTrace::AddValue(float v) {
     if (!std::isfinite(v)) return;
     if (m_count < m_capacity - 1) {
         m_values[size_t(m_count++)] = v;
@@ -38,15 +32,13 @@ void CChartTrace::AddValue(float v)
     }
 }
 
-void CChartTrace::SetColours(COLORREF trace, COLORREF second, COLORREF third)
-{
+void CChartTrace::SetColours(COLORREF trace, COLORREF second, COLORREF third) {
     if (m_tracePen.color != trace) m_tracePen = Pen{PenStyle::Solid, 1, trace};
     if (m_secondPen.color != second) m_secondPen = Pen{PenStyle::Solid, 1, second};
     if (m_thirdPen.color != third) m_thirdPen = Pen{PenStyle::Solid, 1, third};
 }
 
-void CChartTrace::AutoScale()
-{
+void CChartTrace::AutoScale() {
     if (m_count == 0) return;
     float lo = m_values[0], hi = m_values[0];
     for (int i = 1; i < m_count; ++i) {
@@ -58,20 +50,17 @@ void CChartTrace::AutoScale()
     m_bottom = (hi + lo) / 2.0f - m_range / 2.0f;
 }
 
-int CChartTrace::IndexToX(int i, int w) const
-{
+int CChartTrace::IndexToX(int i, int w) const {
     const double step = double(float(w) / float(m_capacity));
     return ToPixel(i * step + step / 2.0, 1, w - 1);
 }
 
-int CChartTrace::ValueToY(float v, int h) const
-{
+int CChartTrace::ValueToY(float v, int h) const {
     if (!(m_range > 0.0f)) return 1;
     return ToPixel(h - (double(v) - m_bottom) * h / m_range, 1, h - 1);
 }
 
-void CChartTrace::Render(DeviceContext& target, const Rect& rect)
-{
+void CChartTrace::Render(DeviceContext& target, const Rect& rect) {
     DeviceContext& dc = Begin(rect);
     const int w = rect.Width(), h = rect.Height();
     dc.FillRect(Rect{0, 0, w, h}, kGridColor);
@@ -94,7 +83,10 @@ void CChartTrace::Render(DeviceContext& target, const Rect& rect)
     const Pen passes[3] = {Pen{PenStyle::Solid, 1, kFarShadow}, Pen{PenStyle::Solid, 1, kMiddleShadow}, m_tracePen};
     for (int pass = 0; pass < 3; ++pass) {
         if (pass > 0)
-            for (Point& p : m_points) { p.x -= 1; p.y -= 1; }
+            for (Point& p : m_points) {
+                p.x -= 1;
+                p.y -= 1;
+            }
         dc.SelectPen(passes[pass]);
         m_polyline.Draw(dc, m_points);
     }

@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-const std::vector<Point>& CColumnPolyline::Fold(const std::vector<Point>& points)
-{
+const std::vector<Point>& CColumnPolyline::Fold(const std::vector<Point>& points) {
     m_folded.clear();
     size_t i = 0;
     while (i < points.size()) {
@@ -24,7 +23,4 @@ const std::vector<Point>& CColumnPolyline::Fold(const std::vector<Point>& points
     return m_folded;
 }
 
-void CColumnPolyline::Draw(DeviceContext& dc, const std::vector<Point>& points)
-{
-    dc.Polyline(Fold(points));
-}
+void CColumnPolyline::Draw(DeviceContext& dc, const std::vector<Point>& points) { dc.Polyline(Fold(points)); }

@@ -4,8 +4,7 @@
 #include "CFinderDlg.h"
 #include "OperatorInterface.h"
 
-int CFinderApp::InitInstance(const std::vector<std::string>& args)
-{
+int CFinderApp::InitInstance(const std::vector<std::string>& args) {
     m_commandLine = FinderCommandLine::Parse(args);
     m_ranDialog = false;
     if (m_commandLine.silent && m_commandLine.hostPid == 0) return 0;

@@ -30,7 +30,7 @@ int Dx(int units) { return units * 6 / 4; }
 int Dy(int units) { return units * 13 / 8; }
 QRect Du(int x, int y, int w, int h) { return QRect(Dx(x), Dy(y), Dx(w), Dy(h)); }
 
-const QRect kChartArea = Du(10, 112, 389, 102);  // placeholder 1007
+const QRect kChartArea = Du(10, 112, 389, 102);     // placeholder 1007
 const QRect kFrequencyArea = Du(52, 219, 120, 10);  // display 1018
 
 constexpr COLORREF kChartGrey = RgbColor(162, 162, 162);
@@ -39,16 +39,14 @@ constexpr COLORREF kBlack = RgbColor(0, 0, 0);
 
 // The support recipient of the mailed search log (empty: the composer opens
 // without one).
-std::string Setting(const char* name)
-{
+std::string Setting(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
 
 }  // namespace
 
-CFinderDlg::CFinderDlg(QWidget* parent) : QDialog(parent)
-{
+CFinderDlg::CFinderDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Input Device Finder");
     setWindowIcon(LoadIconResource(128));
     m_streamStart = std::chrono::steady_clock::now();
@@ -60,8 +58,7 @@ CFinderDlg::CFinderDlg(QWidget* parent) : QDialog(parent)
     connect(&m_timer, &QTimer::timeout, this, &CFinderDlg::OnTimer);
 }
 
-void CFinderDlg::SetSilent(bool silent)
-{
+void CFinderDlg::SetSilent(bool silent) {
     m_silent = silent;
     if (m_silent) {
         // One pixel: the search runs and the dialog ends without being seen.
@@ -71,24 +68,16 @@ void CFinderDlg::SetSilent(bool silent)
     }
 }
 
-CFinderDlg::~CFinderDlg()
-{
+CFinderDlg::~CFinderDlg() {
     StopRawSignal();
     CloseDriverDevice();
 }
 
-FolderLock::State CFinderDlg::ClaimFolder()
-{
-    return m_folderLock.TryAcquire();
-}
+FolderLock::State CFinderDlg::ClaimFolder() { return m_folderLock.TryAcquire(); }
 
-bool CFinderDlg::HoldFolder()
-{
-    return m_folderLock.TryAcquire() == FolderLock::State::Held;
-}
+bool CFinderDlg::HoldFolder() { return m_folderLock.TryAcquire() == FolderLock::State::Held; }
 
-void CFinderDlg::CreateControls()
-{
+void CFinderDlg::CreateControls() {
     QFont font("Sans Serif");
     font.setPointSize(8);
     setFont(font);
@@ -141,20 +130,15 @@ void CFinderDlg::CreateControls()
     m_frequency->setGeometry(kFrequencyArea);
 }
 
-QRect CFinderDlg::chartRect() const
-{
-    return kChartArea;
-}
+QRect CFinderDlg::chartRect() const { return kChartArea; }
 
-void CFinderDlg::UpdateLayout()
-{
+void CFinderDlg::UpdateLayout() {
     if (m_silent) return;
     const int height = (!m_rawHidden || m_detailsShown) ? kFrequencyArea.bottom() + 1 + 8 : kChartArea.top() - 4;
     setFixedSize(Dx(409), height);
 }
 
-void CFinderDlg::showEvent(QShowEvent* event)
-{
+void CFinderDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_silent) {
         m_painted = true;  // nothing to wait for on a window of one pixel
@@ -164,8 +148,7 @@ void CFinderDlg::showEvent(QShowEvent* event)
     if (!m_timer.isActive() && !m_ended) m_timer.start();
 }
 
-void CFinderDlg::paintEvent(QPaintEvent* event)
-{
+void CFinderDlg::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (!m_silent) {
         if (m_surface.size() != size()) {
@@ -179,8 +162,8 @@ void CFinderDlg::paintEvent(QPaintEvent* event)
         {
             DeviceContext dc(&m_surface);
             const QRect r = chartRect();
-            m_chart.Draw(dc, Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, kChartGrey, kTraceGreen,
-                         kBlack, kBlack, kChartGrey);
+            m_chart.Draw(dc, Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, kChartGrey, kTraceGreen, kBlack,
+                         kBlack, kChartGrey);
         }
         if (!m_rawHidden) {
             QPainter p(this);
@@ -190,8 +173,7 @@ void CFinderDlg::paintEvent(QPaintEvent* event)
     m_painted = true;
 }
 
-void CFinderDlg::OnTimer()
-{
+void CFinderDlg::OnTimer() {
     if (m_inTimer || m_ended) return;
     m_inTimer = true;
     if (m_painted && m_host != 0) AutoStart();
@@ -199,16 +181,16 @@ void CFinderDlg::OnTimer()
         if (m_streaming) CollectRawSamples();
         // The rate of the raw signal since it was last started (or since the
         // dialog opened), streaming or not.
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - m_streamStart).count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_streamStart)
+                .count();
         if (ms > 0)
             m_frequency->setText(QString::fromStdString(FormatText("%f", double(m_rawTotal) * 1000.0 / double(ms))));
     }
     m_inTimer = false;
 }
 
-void CFinderDlg::AutoStart()
-{
+void CFinderDlg::AutoStart() {
     m_reportPid = m_host;
     m_host = 0;  // once only
     m_closeButton->setText("Finish");
@@ -216,8 +198,7 @@ void CFinderDlg::AutoStart()
     if (m_silent) QMetaObject::invokeMethod(this, &CFinderDlg::OnFinish, Qt::QueuedConnection);
 }
 
-int CFinderDlg::GuardedSearch(int first)
-{
+int CFinderDlg::GuardedSearch(int first) {
     try {
         return Search(first);
     } catch (...) {
@@ -226,15 +207,13 @@ int CFinderDlg::GuardedSearch(int first)
     }
 }
 
-void CFinderDlg::ReportCriticalError()
-{
+void CFinderDlg::ReportCriticalError() {
     (void)Operator().MessageBox("Critical Error ...\n" + m_log.text(), MsgButtons::Ok);
     m_detailsButton->setEnabled(true);
     m_sendButton->setEnabled(true);
 }
 
-int CFinderDlg::Search(int first)
-{
+int CFinderDlg::Search(int first) {
     if (first == 0) ClearLog();
     m_search.Start();
     m_sendButton->setEnabled(false);
@@ -255,8 +234,7 @@ int CFinderDlg::Search(int first)
     return kResultNothing;
 }
 
-void CFinderDlg::ShowNothingFound()
-{
+void CFinderDlg::ShowNothingFound() {
     if (m_silent) return;
     ShowStatus("No connected hardware found.");
     m_hint->setText("Please connect proper device and click 'New Search'. Otherwise click 'Finish'.");
@@ -270,53 +248,42 @@ void CFinderDlg::ShowNothingFound()
     ToggleDetails();
 }
 
-void CFinderDlg::OnNewSearch()
-{
-    m_result = GuardedSearch(0);
-}
+void CFinderDlg::OnNewSearch() { m_result = GuardedSearch(0); }
 
-void CFinderDlg::OnSearchNext()
-{
-    m_result = GuardedSearch(m_search.nextEntry());
-}
+void CFinderDlg::OnSearchNext() { m_result = GuardedSearch(m_search.nextEntry()); }
 
-void CFinderDlg::LogLine(const std::string& text)
-{
+void CFinderDlg::LogLine(const std::string& text) {
     const std::string line = m_log.Add(text);
     m_list->addItem(QString::fromStdString(line));
 }
 
-void CFinderDlg::ClearLog()
-{
+void CFinderDlg::ClearLog() {
     m_log.Clear();
     m_list->clear();
 }
 
-void CFinderDlg::ShowStatus(const std::string& text)
-{
+void CFinderDlg::ShowStatus(const std::string& text) {
     m_status->setText(QString::fromStdString(text));
     if (!m_silent && isVisible()) m_status->repaint();
 }
 
-void CFinderDlg::ResetProgress(int range)
-{
+void CFinderDlg::ResetProgress(int range) {
     m_progressValue = 0;
     m_progress->setRange(0, range);
     m_progress->setValue(0);
 }
 
-void CFinderDlg::StepProgress()
-{
+void CFinderDlg::StepProgress() {
     m_progress->setValue(std::min(++m_progressValue, m_progress->maximum()));
     if (!m_silent && m_progress->isVisible()) m_progress->repaint();
 }
 
-void CFinderDlg::ShowFoundHint()
-{
+void CFinderDlg::ShowFoundHint() {
     if (m_silent) return;
-    m_hint->setText("If more than one device are connected, the search stops when first one is found. "
-                    "If it is not what you want to use,please disconnect it and click 'New Search'. "
-                    "Otherwise click 'Finish'.");
+    m_hint->setText(
+        "If more than one device are connected, the search stops when first one is found. "
+        "If it is not what you want to use,please disconnect it and click 'New Search'. "
+        "Otherwise click 'Finish'.");
     m_hint->show();
     m_progress->hide();
     for (QPushButton* b : {m_closeButton, m_newButton, m_nextButton, m_rawButton, m_detailsButton, m_sendButton})
@@ -324,8 +291,7 @@ void CFinderDlg::ShowFoundHint()
     m_dontSearch->setEnabled(m_reportPid != 0);
 }
 
-void CFinderDlg::ToggleDetails()
-{
+void CFinderDlg::ToggleDetails() {
     m_detailsShown = !m_detailsShown;
     if (m_detailsShown) {
         m_rawButton->setEnabled(false);
@@ -341,22 +307,22 @@ void CFinderDlg::ToggleDetails()
     UpdateLayout();
 }
 
-void CFinderDlg::OnAbout()
-{
+void CFinderDlg::OnAbout() {
     CAboutDlg about(this);
     about.exec();
 }
 
-void CFinderDlg::OnRawSignal()
-{
+void CFinderDlg::OnRawSignal() {
     WaitCursor wait;
     (void)m_dontSearch->isChecked();
     m_groupSum = 0.0;
     m_groupCount = 0;
     m_rawTotal = 0;
     m_streamStart = std::chrono::steady_clock::now();
-    if (m_rawHidden) StartRawSignal();
-    else StopRawSignal();
+    if (m_rawHidden)
+        StartRawSignal();
+    else
+        StopRawSignal();
     m_rawHidden = !m_rawHidden;
     const bool showing = !m_rawHidden;
     m_rawButton->setText(showing ? "Hide Raw Signal" : "Show Raw Signal");
@@ -367,8 +333,7 @@ void CFinderDlg::OnRawSignal()
     update();
 }
 
-void CFinderDlg::StartRawSignal()
-{
+void CFinderDlg::StartRawSignal() {
     switch (m_result) {
     case CFinderSearch::kFoundSerialEcg: {
         (void)m_serialEcg.Open(nullptr);
@@ -400,8 +365,7 @@ void CFinderDlg::StartRawSignal()
     }
 }
 
-void CFinderDlg::StopRawSignal()
-{
+void CFinderDlg::StopRawSignal() {
     if (!m_streaming) return;
     m_streaming = false;
     switch (m_result) {
@@ -422,8 +386,7 @@ void CFinderDlg::StopRawSignal()
     }
 }
 
-void CFinderDlg::CollectRawSamples()
-{
+void CFinderDlg::CollectRawSamples() {
     std::vector<float> means;
     auto add = [&](double v) {
         ++m_rawTotal;
@@ -458,22 +421,19 @@ void CFinderDlg::CollectRawSamples()
     update(chartRect());
 }
 
-void CFinderDlg::DeleteDriverDevice()
-{
+void CFinderDlg::DeleteDriverDevice() {
     if (m_driverDevice) {
         (void)m_driverDevice->Close();
         m_driverDevice.reset();
     }
 }
 
-void CFinderDlg::CloseDriverDevice()
-{
+void CFinderDlg::CloseDriverDevice() {
     DeleteDriverDevice();
     m_timer.stop();
 }
 
-void CFinderDlg::OnSendDetails()
-{
+void CFinderDlg::OnSendDetails() {
     CSendEmail mail;
     if (mail.Init(this) != CSendEmail::kSuccess) {
         (void)Operator().MessageBox("Send Mail Error.", MsgButtons::Ok);
@@ -483,14 +443,12 @@ void CFinderDlg::OnSendDetails()
     (void)mail.Logon();
     const std::string path = QFileInfo(QString::fromStdString(m_log.path())).absoluteFilePath().toStdString();
     (void)mail.SendMailTo(Setting("LURVIK_SUPPORT_NAME"), Setting("LURVIK_SUPPORT_EMAIL"), path, "device.txt",
-                          "Device search details.",
-                          "Attached is a DEVICE.TXT file containing device seach details.\n");
+                          "Device search details.", "Attached is a DEVICE.TXT file containing device seach details.\n");
     (void)mail.Logoff();
     (void)mail.Close();
 }
 
-void CFinderDlg::OnFinish()
-{
+void CFinderDlg::OnFinish() {
     if (m_ended) return;
     FinderResult report;
     report.foundDevice = uint32_t(m_result);
@@ -501,8 +459,7 @@ void CFinderDlg::OnFinish()
     accept();
 }
 
-void CFinderDlg::EndDialog(bool /*finished*/)
-{
+void CFinderDlg::EndDialog(bool /*finished*/) {
     m_ended = true;
     if (!m_rawHidden) {
         StopRawSignal();
@@ -511,15 +468,14 @@ void CFinderDlg::EndDialog(bool /*finished*/)
     CloseDriverDevice();
 }
 
-void CFinderDlg::SendReport(const FinderResult& report)
-{
+void CFinderDlg::SendReport(const FinderResult& report) {
     std::vector<uint8_t> payload(12);
     DeviceReportFrame::WriteU32(payload.data(), report.foundDevice);
     DeviceReportFrame::WriteU32(payload.data() + 4, report.variantFlag);
     DeviceReportFrame::WriteU32(payload.data() + 8, report.dontSearchNextTime);
     Result<std::string> path = DeviceReportSocketPath(m_reportPid, false);
-    Result<uint32_t> reply = path ? SendDeviceReport(*path, COPYDATA_DEVICE_REPORT, payload)
-                                  : Result<uint32_t>(path.status());
+    Result<uint32_t> reply =
+        path ? SendDeviceReport(*path, COPYDATA_DEVICE_REPORT, payload) : Result<uint32_t>(path.status());
     if (reply) {
         m_reportOutcome = "sent";
         return;
@@ -530,15 +486,13 @@ void CFinderDlg::SendReport(const FinderResult& report)
     if (!nobody) LogLine("The main program did not confirm the report");
 }
 
-void CFinderDlg::closeEvent(QCloseEvent* event)
-{
+void CFinderDlg::closeEvent(QCloseEvent* event) {
     // The close box: the devices are closed, nothing is reported.
     EndDialog(false);
     QDialog::closeEvent(event);
 }
 
-void CFinderDlg::reject()
-{
+void CFinderDlg::reject() {
     EndDialog(false);
     QDialog::reject();
 }

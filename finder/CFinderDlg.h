@@ -135,20 +135,20 @@ private:
     void EndDialog(bool finished);
 
     // Controls (ids as in the dialog template)
-    QLabel* m_status = nullptr;           // 1001
-    QLabel* m_hint = nullptr;             // 1002
-    QProgressBar* m_progress = nullptr;   // 1261
-    QCheckBox* m_dontSearch = nullptr;    // 1006
-    QPushButton* m_rawButton = nullptr;   // 1012
+    QLabel* m_status = nullptr;              // 1001
+    QLabel* m_hint = nullptr;                // 1002
+    QProgressBar* m_progress = nullptr;      // 1261
+    QCheckBox* m_dontSearch = nullptr;       // 1006
+    QPushButton* m_rawButton = nullptr;      // 1012
     QPushButton* m_detailsButton = nullptr;  // 1014
-    QPushButton* m_sendButton = nullptr;  // 1013
-    QPushButton* m_nextButton = nullptr;  // 1005
-    QPushButton* m_newButton = nullptr;   // 1003
-    QPushButton* m_closeButton = nullptr; // 1004
-    QPushButton* m_aboutButton = nullptr; // 1016
-    QListWidget* m_list = nullptr;        // 1015
+    QPushButton* m_sendButton = nullptr;     // 1013
+    QPushButton* m_nextButton = nullptr;     // 1005
+    QPushButton* m_newButton = nullptr;      // 1003
+    QPushButton* m_closeButton = nullptr;    // 1004
+    QPushButton* m_aboutButton = nullptr;    // 1016
+    QListWidget* m_list = nullptr;           // 1015
     QLabel* m_frequencyLabel = nullptr;
-    QLabel* m_frequency = nullptr;        // 1018
+    QLabel* m_frequency = nullptr;  // 1018
 
     bool m_silent = false;
     uint32_t m_host = 0;

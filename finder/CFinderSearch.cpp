@@ -16,8 +16,7 @@
 namespace {
 
 /// The root of the sysfs tree the adapter scan reads ("" for the machine).
-std::string SysfsRoot()
-{
+std::string SysfsRoot() {
     const char* root = std::getenv("TAVIMO_SYSFS_ROOT");
     return root ? root : "";
 }
@@ -26,17 +25,13 @@ std::string SysfsRoot()
 
 CFinderSearch::CFinderSearch(FinderSearchSink& sink, DeviceIniFile& setup,
                              std::unique_ptr<CEcgDriverDevice>& driverDevice, std::function<bool()> writeGuard)
-    : m_sink(sink), m_template(setup), m_driverDevice(driverDevice), m_writeGuard(std::move(writeGuard))
-{
-}
+    : m_sink(sink), m_template(setup), m_driverDevice(driverDevice), m_writeGuard(std::move(writeGuard)) {}
 
-std::string CFinderSearch::SearchingText(const std::string& model)
-{
+std::string CFinderSearch::SearchingText(const std::string& model) {
     return "Please wait while Nostrel Device Finder is searching for: " + model;
 }
 
-void CFinderSearch::Start()
-{
+void CFinderSearch::Start() {
     m_usbPort = -1;
     m_sink.LogLine("Start Search 1.");
     FindUsbSerialAdapter();
@@ -44,8 +39,7 @@ void CFinderSearch::Start()
     m_variant = false;
 }
 
-int CFinderSearch::ProbeFrom(int first)
-{
+int CFinderSearch::ProbeFrom(int first) {
     for (int entry = first; entry < kEntries; ++entry) {
         m_sink.StepProgress();
         bool found = false;
@@ -73,24 +67,16 @@ int CFinderSearch::ProbeFrom(int first)
     return kFoundNothing;
 }
 
-void CFinderSearch::FindUsbSerialAdapter()
-{
+void CFinderSearch::FindUsbSerialAdapter() {
     WaitCursor wait;
     m_usbPort = UsbSerialAdapter::FindPort(SysfsRoot());
 }
 
-bool CFinderSearch::ProbePx40A()
-{
-    return ProbePx40(true);
-}
+bool CFinderSearch::ProbePx40A() { return ProbePx40(true); }
 
-bool CFinderSearch::ProbePx40B()
-{
-    return ProbePx40(false);
-}
+bool CFinderSearch::ProbePx40B() { return ProbePx40(false); }
 
-bool CFinderSearch::ProbePx40(bool firstLibrary)
-{
+bool CFinderSearch::ProbePx40(bool firstLibrary) {
     // The status and log texts of A and B differ as the operator knows them.
     m_sink.ShowStatus(SearchingText("PX-40 Pulse Wave Sensor ..."));
     CPulseDllDevice device;
@@ -108,8 +94,7 @@ bool CFinderSearch::ProbePx40(bool firstLibrary)
     return false;
 }
 
-bool CFinderSearch::ProbeZ940()
-{
+bool CFinderSearch::ProbeZ940() {
     if (!m_template.ReadTemplate(2)) {
         m_sink.LogLine("Nostrel Z940 ECG init file is not found.");
         return false;
@@ -147,8 +132,7 @@ bool CFinderSearch::ProbeZ940()
     return false;
 }
 
-bool CFinderSearch::ProbeVentiq()
-{
+bool CFinderSearch::ProbeVentiq() {
     m_sink.ShowStatus(SearchingText("Ventiq Unit..."));
     CSerialEcgDevice device;
     device.SetProfile(DeviceProfile::Finder);
@@ -156,9 +140,9 @@ bool CFinderSearch::ProbeVentiq()
         const std::string name = FormatText("COM%d", port);
         const bool adapter = port == m_usbPort;
         if (device.Open(name.c_str()) != 0) {
-            const std::string text =
-                adapter ? FormatText("Ventiq Unit is found on  COM%d (USB-to-Serial Adapter).", port)
-                        : FormatText("Ventiq Unit is found on COM%d.", port);
+            const std::string text = adapter
+                                         ? FormatText("Ventiq Unit is found on  COM%d (USB-to-Serial Adapter).", port)
+                                         : FormatText("Ventiq Unit is found on COM%d.", port);
             m_sink.ShowStatus(text);
             m_sink.LogLine(text);
             (void)device.Close();

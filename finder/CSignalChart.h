@@ -17,8 +17,8 @@ public:
 
     void SetPointCount(int n) { m_trace.SetCapacity(n); }
     /// background and frame: kept, not drawn (the fill is always grey 128).
-    void Draw(DeviceContext& dc, const Rect& rect, COLORREF background, COLORREF trace, COLORREF second,
-              COLORREF third, COLORREF frame);
+    void Draw(DeviceContext& dc, const Rect& rect, COLORREF background, COLORREF trace, COLORREF second, COLORREF third,
+              COLORREF frame);
     /// Appends the values (non-finite ones dropped) and renders.
     void AddSamples(DeviceContext& dc, const std::vector<float>& values, bool flag);
 

@@ -5,8 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-FinderCommandLine FinderCommandLine::Parse(const std::vector<std::string>& args)
-{
+FinderCommandLine FinderCommandLine::Parse(const std::vector<std::string>& args) {
     FinderCommandLine result;
     for (const std::string& arg : args) {
         if (!arg.empty() && (arg[0] == '/' || arg[0] == '-')) continue;

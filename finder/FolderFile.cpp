@@ -1,12 +1,12 @@
 // FolderFile.cpp - temporary file, checked writes, rename.
 #include "FolderFile.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace folderfile {
 

@@ -1,12 +1,12 @@
 // FolderLock.cpp - flock on the finder's lock file.
 #include "FolderLock.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 FolderLock::~FolderLock() {
     if (m_fd >= 0) ::close(m_fd);

@@ -13,8 +13,7 @@ namespace fs = std::filesystem;
 namespace UsbSerialAdapter {
 namespace {
 
-std::string ReadText(const fs::path& file)
-{
+std::string ReadText(const fs::path& file) {
     std::ifstream in(file);
     std::string line;
     std::getline(in, line);
@@ -22,8 +21,7 @@ std::string ReadText(const fs::path& file)
 }
 
 /// "manufacturer product" of the USB device above a terminal ("" when none).
-std::string AdapterName(const fs::path& ttyEntry, const fs::path& sysRoot)
-{
+std::string AdapterName(const fs::path& ttyEntry, const fs::path& sysRoot) {
     std::error_code ec;
     fs::path dir = fs::canonical(ttyEntry / "device", ec);
     if (ec) return "";
@@ -37,8 +35,7 @@ std::string AdapterName(const fs::path& ttyEntry, const fs::path& sysRoot)
 }
 
 /// The n whose COMn resolves to devicePath, or -1.
-int PortOf(const std::string& devicePath)
-{
+int PortOf(const std::string& devicePath) {
     for (int n = 1; n <= kMaxPort; ++n)
         if (SerialPort::ResolvePath(n) == devicePath) return n;
     return -1;
@@ -46,8 +43,7 @@ int PortOf(const std::string& devicePath)
 
 }  // namespace
 
-int FindPort(const std::string& root)
-{
+int FindPort(const std::string& root) {
     const fs::path sysRoot = fs::path(root.empty() ? "/" : root) / "sys";
     const fs::path ttyClass = sysRoot / "class" / "tty";
     std::error_code ec;

@@ -5,8 +5,7 @@
 #include "NumericLocale.h"
 #include "QtOperator.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     UseCNumbers();
     QtOperator op;

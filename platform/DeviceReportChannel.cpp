@@ -1,10 +1,7 @@
 // DeviceReportChannel.cpp - the report socket: path, sender and server.
 #include "DeviceReportChannel.h"
 
-#include <cerrno>
-#include <csignal>
 #include <dirent.h>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -12,18 +9,17 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include "Clock.h"
 
 namespace {
 
-std::string Errno(const std::string& what)
-{
-    return what + ": " + std::strerror(errno);
-}
+std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-bool FillAddress(const std::string& path, sockaddr_un& addr)
-{
+bool FillAddress(const std::string& path, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
@@ -33,9 +29,8 @@ bool FillAddress(const std::string& path, sockaddr_un& addr)
 
 /// A folder the user alone can use: a real folder (no link), owned by the
 /// user, without group or other permissions.
-Status CheckPrivateFolder(const std::string& folder)
-{
-    struct stat st{};
+Status CheckPrivateFolder(const std::string& folder) {
+    struct stat st {};
     if (lstat(folder.c_str(), &st) != 0) return Status::Failure(kReportBadPath, Errno("lstat " + folder));
     if (!S_ISDIR(st.st_mode)) return Status::Failure(kReportBadPath, folder + " is not a folder");
     if (st.st_uid != geteuid()) return Status::Failure(kReportBadPath, folder + " belongs to another user");
@@ -44,8 +39,7 @@ Status CheckPrivateFolder(const std::string& folder)
 }
 
 /// Waits up to timeoutMs for fd to become ready for `events`.
-bool WaitFor(int fd, short events, int timeoutMs)
-{
+bool WaitFor(int fd, short events, int timeoutMs) {
     pollfd p{fd, events, 0};
     for (;;) {
         int r = poll(&p, 1, timeoutMs);
@@ -57,8 +51,7 @@ bool WaitFor(int fd, short events, int timeoutMs)
 
 }  // namespace
 
-Result<std::string> DeviceReportSocketPath(uint32_t pid, bool createFolder)
-{
+Result<std::string> DeviceReportSocketPath(uint32_t pid, bool createFolder) {
     const std::string name = "tavimo-report-" + std::to_string(pid);
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string folder;
@@ -76,8 +69,7 @@ Result<std::string> DeviceReportSocketPath(uint32_t pid, bool createFolder)
     return path;
 }
 
-std::vector<std::string> RemoveStaleDeviceReportSockets()
-{
+std::vector<std::string> RemoveStaleDeviceReportSockets() {
     std::vector<std::string> removed;
     Result<std::string> own = DeviceReportSocketPath(uint32_t(getpid()), false);
     if (!own) return removed;
@@ -91,7 +83,7 @@ std::vector<std::string> RemoveStaleDeviceReportSockets()
         if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
         const pid_t pid = pid_t(std::stol(name.substr(prefix.size())));
         const std::string path = folder + "/" + name;
-        struct stat st{};
+        struct stat st {};
         if (pid <= 0 || pid == getpid() || lstat(path.c_str(), &st) != 0) continue;
         if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) continue;
         if (kill(pid, 0) == 0 || errno != ESRCH) continue;  // the process is there (or not ours to ask)
@@ -101,20 +93,21 @@ std::vector<std::string> RemoveStaleDeviceReportSockets()
     return removed;
 }
 
-Result<uint32_t> SendDeviceReport(const std::string& path, uint32_t dwData,
-                                  const std::vector<uint8_t>& payload, int replyTimeoutMs)
-{
+Result<uint32_t> SendDeviceReport(const std::string& path, uint32_t dwData, const std::vector<uint8_t>& payload,
+                                  int replyTimeoutMs) {
     sockaddr_un addr;
     if (!FillAddress(path, addr)) return Status::Failure(kReportBadPath, "socket path too long: " + path);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return Status::Failure(kReportNoListener, Errno("socket"));
-    struct Closer { int fd; ~Closer() { close(fd); } } closer{fd};
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
 
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
         return Status::Failure(kReportNoListener, Errno("connect " + path));
 
-    std::vector<uint8_t> frame =
-        DeviceReportFrame::Encode(dwData, payload.data(), uint32_t(payload.size()));
+    std::vector<uint8_t> frame = DeviceReportFrame::Encode(dwData, payload.data(), uint32_t(payload.size()));
     size_t sent = 0;
     while (sent < frame.size()) {
         ssize_t n = send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
@@ -126,8 +119,7 @@ Result<uint32_t> SendDeviceReport(const std::string& path, uint32_t dwData,
     uint8_t reply[DeviceReportFrame::kReplySize];
     size_t got = 0;
     while (got < sizeof reply) {
-        if (!WaitFor(fd, POLLIN, replyTimeoutMs))
-            return Status::Failure(kReportNoReply, "no reply from " + path);
+        if (!WaitFor(fd, POLLIN, replyTimeoutMs)) return Status::Failure(kReportNoReply, "no reply from " + path);
         ssize_t n = recv(fd, reply + got, sizeof reply - got, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return Status::Failure(kReportNoReply, "connection closed before the reply: " + path);
@@ -138,23 +130,18 @@ Result<uint32_t> SendDeviceReport(const std::string& path, uint32_t dwData,
 
 DeviceReportServer::DeviceReportServer(Handler handler) : m_handler(std::move(handler)) {}
 
-DeviceReportServer::~DeviceReportServer()
-{
-    Close();
-}
+DeviceReportServer::~DeviceReportServer() { Close(); }
 
-Status DeviceReportServer::Listen(const std::string& path)
-{
+Status DeviceReportServer::Listen(const std::string& path) {
     Close();
     sockaddr_un addr;
     if (!FillAddress(path, addr)) return Status::Failure(kReportBadPath, "socket path too long: " + path);
 
     // The name holds our own process id, so a socket file left there belongs to
     // a process that has ended; anything else is left alone.
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode))
-            return Status::Failure(kReportListenFailed, path + " exists and is not a socket");
+        if (!S_ISSOCK(st.st_mode)) return Status::Failure(kReportListenFailed, path + " exists and is not a socket");
         if (unlink(path.c_str()) != 0) return Status::Failure(kReportListenFailed, Errno("unlink " + path));
     }
 
@@ -184,13 +171,12 @@ Status DeviceReportServer::Listen(const std::string& path)
     return Status::Ok();
 }
 
-void DeviceReportServer::Close()
-{
+void DeviceReportServer::Close() {
     while (!m_connections.empty()) Drop(m_connections.begin()->first);
     if (m_listenFd >= 0) {
         close(m_listenFd);
         // Remove the socket file only while it is still the one we made.
-        struct stat st{};
+        struct stat st {};
         if (lstat(m_path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == m_socketInode)
             unlink(m_path.c_str());
     }
@@ -200,8 +186,7 @@ void DeviceReportServer::Close()
     m_path.clear();
 }
 
-void DeviceReportServer::Dispatch()
-{
+void DeviceReportServer::Dispatch() {
     if (m_epollFd < 0) return;
     epoll_event events[64];
     // Bounded: one call serves at most a few batches, so the UI thread gets
@@ -211,16 +196,17 @@ void DeviceReportServer::Dispatch()
         if (n <= 0) break;
         for (int i = 0; i < n; ++i) {
             int fd = events[i].data.fd;
-            if (fd == m_listenFd) AcceptAll();
-            else if (m_connections.count(fd) != 0) Serve(fd);
+            if (fd == m_listenFd)
+                AcceptAll();
+            else if (m_connections.count(fd) != 0)
+                Serve(fd);
         }
         if (n < 64) break;
     }
     ExpireOverdue();
 }
 
-void DeviceReportServer::AcceptAll()
-{
+void DeviceReportServer::AcceptAll() {
     for (;;) {
         int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;  // EAGAIN: no more waiting; anything else: try on the next event
@@ -243,8 +229,7 @@ void DeviceReportServer::AcceptAll()
     }
 }
 
-void DeviceReportServer::Serve(int fd)
-{
+void DeviceReportServer::Serve(int fd) {
     Connection& c = m_connections.at(fd);
     // Only what the frame still needs is read: the header first, then at most
     // kMaxPayload bytes.
@@ -255,7 +240,10 @@ void DeviceReportServer::Serve(int fd)
         ssize_t n = recv(fd, buffer, want, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest later
-        if (n <= 0) { Drop(fd); return; }                                   // peer gone
+        if (n <= 0) {
+            Drop(fd);
+            return;
+        }  // peer gone
         c.reader.Feed(buffer, size_t(n));
     }
     if (c.reader.state() == DeviceReportFrame::Reader::State::Complete) {
@@ -270,8 +258,7 @@ void DeviceReportServer::Serve(int fd)
     Drop(fd);
 }
 
-void DeviceReportServer::ExpireOverdue()
-{
+void DeviceReportServer::ExpireOverdue() {
     const uint32_t now = GetClock().TickCount();
     std::vector<int> overdue;
     for (const auto& [fd, c] : m_connections)
@@ -279,8 +266,7 @@ void DeviceReportServer::ExpireOverdue()
     for (int fd : overdue) Drop(fd);
 }
 
-void DeviceReportServer::Drop(int fd)
-{
+void DeviceReportServer::Drop(int fd) {
     if (m_epollFd >= 0) epoll_ctl(m_epollFd, EPOLL_CTL_DEL, fd, nullptr);
     close(fd);
     m_connections.erase(fd);

@@ -52,8 +52,7 @@ Result<std::string> DeviceReportSocketPath(uint32_t pid, bool createFolder);
 std::vector<std::string> RemoveStaleDeviceReportSockets();
 
 /// Sends one frame to the socket at `path` and returns the reply value.
-Result<uint32_t> SendDeviceReport(const std::string& path, uint32_t dwData,
-                                  const std::vector<uint8_t>& payload,
+Result<uint32_t> SendDeviceReport(const std::string& path, uint32_t dwData, const std::vector<uint8_t>& payload,
                                   int replyTimeoutMs = 5000);
 
 /// The receiving side. Single-threaded: every member runs on the thread that

@@ -8,15 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Result<std::FILE*> OpenRegularFile(const std::string& path)
-{
+Result<std::FILE*> OpenRegularFile(const std::string& path) {
     // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno ? errno : EIO;
         return Status::Failure(err, path + ": " + std::strerror(err));
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return Status::Failure(EINVAL, path + ": not a regular file");
@@ -33,8 +32,7 @@ Result<std::FILE*> OpenRegularFile(const std::string& path)
     return f;
 }
 
-Result<std::string> ReadRegularFile(const std::string& path, uint64_t maxBytes)
-{
+Result<std::string> ReadRegularFile(const std::string& path, uint64_t maxBytes) {
     Result<std::FILE*> opened = OpenRegularFile(path);
     if (!opened) return opened.status();
     std::FILE* f = *opened;

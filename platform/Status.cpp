@@ -3,8 +3,7 @@
 
 #include "TraceLog.h"
 
-Status LogFailure(const std::string& what, Status status)
-{
+Status LogFailure(const std::string& what, Status status) {
     if (!status.ok()) {
         std::string line = what;
         if (!status.detail().empty()) line += ": " + status.detail();

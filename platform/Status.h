@@ -21,8 +21,7 @@ public:
     /// Success.
     Status() = default;
     /// A failure with its caller-visible code (not 0) and its detail.
-    static Status Failure(int code, std::string detail)
-    {
+    static Status Failure(int code, std::string detail) {
         assert(code != 0 && "a failure needs a non-zero code");
         Status s;
         s.m_code = code;
@@ -37,8 +36,7 @@ public:
     const std::string& detail() const { return m_detail; }
 
     /// The same failure with "context: " before its detail.
-    Status WithContext(const std::string& context) const
-    {
+    Status WithContext(const std::string& context) const {
         if (ok()) return *this;
         return Failure(m_code, m_detail.empty() ? context : context + ": " + m_detail);
     }
@@ -52,8 +50,7 @@ template <typename T>
 class [[nodiscard]] Result {
 public:
     Result(T value) : m_value(std::move(value)) {}
-    Result(Status failure) : m_status(std::move(failure))
-    {
+    Result(Status failure) : m_status(std::move(failure)) {
         assert(!m_status.ok() && "a Result without a value needs a failed status");
     }
 
@@ -63,9 +60,18 @@ public:
     int code() const { return m_status.code(); }
     const std::string& detail() const { return m_status.detail(); }
 
-    T& value() & { assert(ok() && "value of a failed Result"); return *m_value; }
-    const T& value() const& { assert(ok() && "value of a failed Result"); return *m_value; }
-    T&& value() && { assert(ok() && "value of a failed Result"); return std::move(*m_value); }
+    T& value() & {
+        assert(ok() && "value of a failed Result");
+        return *m_value;
+    }
+    const T& value() const& {
+        assert(ok() && "value of a failed Result");
+        return *m_value;
+    }
+    T&& value() && {
+        assert(ok() && "value of a failed Result");
+        return std::move(*m_value);
+    }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }

@@ -4,8 +4,7 @@
 #include <QSocketNotifier>
 
 DeviceReportListener::DeviceReportListener(DeviceReportServer::Handler handler, QObject* parent)
-    : QObject(parent), m_server(std::move(handler))
-{
+    : QObject(parent), m_server(std::move(handler)) {
     m_sweep.setInterval(kSweepMs);
     connect(&m_sweep, &QTimer::timeout, this, [this] {
         m_server.ExpireOverdue();
@@ -13,20 +12,15 @@ DeviceReportListener::DeviceReportListener(DeviceReportServer::Handler handler, 
     });
 }
 
-DeviceReportListener::~DeviceReportListener()
-{
-    Close();
-}
+DeviceReportListener::~DeviceReportListener() { Close(); }
 
-Status DeviceReportListener::Listen(uint32_t pid)
-{
+Status DeviceReportListener::Listen(uint32_t pid) {
     Result<std::string> path = DeviceReportSocketPath(pid, true);
     if (!path) return path.status();
     return ListenAt(*path);
 }
 
-Status DeviceReportListener::ListenAt(const std::string& path)
-{
+Status DeviceReportListener::ListenAt(const std::string& path) {
     Close();
     if (Status s = m_server.Listen(path); !s) return s;
     m_notifier = std::make_unique<QSocketNotifier>(m_server.EventFd(), QSocketNotifier::Read);
@@ -34,15 +28,13 @@ Status DeviceReportListener::ListenAt(const std::string& path)
     return Status::Ok();
 }
 
-void DeviceReportListener::Close()
-{
+void DeviceReportListener::Close() {
     m_notifier.reset();
     m_sweep.stop();
     m_server.Close();
 }
 
-void DeviceReportListener::OnActivated()
-{
+void DeviceReportListener::OnActivated() {
     m_server.Dispatch();
     if (m_server.OpenConnections() > 0) {
         if (!m_sweep.isActive()) m_sweep.start();

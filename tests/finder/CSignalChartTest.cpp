@@ -18,8 +18,7 @@ namespace {
 
 QRgb Rgb(int r, int g, int b) { return qRgb(r, g, b); }
 
-void SaveArtifact(const QImage& image, const char* name)
-{
+void SaveArtifact(const QImage& image, const char* name) {
     const QByteArray dir = qgetenv("TAVIMO_UI_ARTIFACTS");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
@@ -28,8 +27,7 @@ void SaveArtifact(const QImage& image, const char* name)
 
 }  // namespace
 
-TEST(ChartTrace, TenTwentyThirtyGiveRangeTwentyFourFromEight)
-{
+TEST(ChartTrace, TenTwentyThirtyGiveRangeTwentyFourFromEight) {
     CChartTrace trace;
     trace.SetCapacity(400);
     for (float v : {10.0f, 20.0f, 30.0f}) trace.AddValue(v);
@@ -50,8 +48,7 @@ TEST(ChartTrace, TenTwentyThirtyGiveRangeTwentyFourFromEight)
     EXPECT_FLOAT_EQ(big.bottom(), 299999.0f);
 }
 
-TEST(ChartTrace, AFullListKeepsTheNewestCapacityMinusOneOldestFirst)
-{
+TEST(ChartTrace, AFullListKeepsTheNewestCapacityMinusOneOldestFirst) {
     CChartTrace trace;
     trace.SetCapacity(400);
     for (int i = 0; i < 450; ++i) trace.AddValue(float(i));
@@ -70,8 +67,7 @@ TEST(ChartTrace, AFullListKeepsTheNewestCapacityMinusOneOldestFirst)
     EXPECT_EQ(tiny.value(0), 3.0f);
 }
 
-TEST(ChartTrace, ColumnsFoldToFirstHighestLowestLast)
-{
+TEST(ChartTrace, ColumnsFoldToFirstHighestLowestLast) {
     CColumnPolyline polyline;
     const std::vector<Point> points = {{5, 40}, {5, 10}, {5, 60}, {5, 30}, {6, 20}, {7, 1}, {7, 2}};
     const std::vector<Point> expected = {{5, 40}, {5, 10}, {5, 60}, {5, 30}, {6, 20}, {6, 20},
@@ -80,15 +76,13 @@ TEST(ChartTrace, ColumnsFoldToFirstHighestLowestLast)
     EXPECT_TRUE(polyline.Fold({}).empty());
 }
 
-TEST(ChartPixels, HundredPixelsForFourHundredPointsDrawFourPointsPerColumn)
-{
+TEST(ChartPixels, HundredPixelsForFourHundredPointsDrawFourPointsPerColumn) {
     QImage target(120, 80, QImage::Format_RGB32);
     target.fill(Qt::white);
     CSignalChart chart;
     chart.SetPointCount(400);
     DeviceContext dc(&target);
-    chart.Draw(dc, Rect{10, 5, 110, 65}, RgbColor(162, 162, 162), RgbColor(0, 255, 0), 0, 0,
-               RgbColor(162, 162, 162));
+    chart.Draw(dc, Rect{10, 5, 110, 65}, RgbColor(162, 162, 162), RgbColor(0, 255, 0), 0, 0, RgbColor(162, 162, 162));
     std::vector<float> values;
     for (int i = 0; i < 399; ++i) values.push_back(float(std::sin(i * 0.05) * 100.0));
     chart.AddSamples(dc, values, true);
@@ -132,8 +126,7 @@ TEST(ChartPixels, HundredPixelsForFourHundredPointsDrawFourPointsPerColumn)
               true);
 }
 
-TEST(ChartPixels, BeforeTheFirstScaleEveryPointSitsOnePixelBelowTheTop)
-{
+TEST(ChartPixels, BeforeTheFirstScaleEveryPointSitsOnePixelBelowTheTop) {
     QImage target(200, 60, QImage::Format_RGB32);
     CSignalChart chart;
     chart.SetPointCount(400);

@@ -18,11 +18,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <poll.h>
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <mutex>
-#include <poll.h>
 #include <thread>
 
 #include "CAboutDlg.h"
@@ -49,16 +49,14 @@ constexpr uint32_t kHostPid = 1234;
 /// (the finder waits for the reply on the UI thread).
 class FakeMainProgram {
 public:
-    FakeMainProgram()
-    {
+    FakeMainProgram() {
         Result<std::string> path = DeviceReportSocketPath(kHostPid, true);
         EXPECT_TRUE(path.ok()) << path.detail();
         m_thread = std::thread([this, p = *path] { Run(p); });
         std::unique_lock<std::mutex> lock(m_mutex);
         m_ready.wait(lock, [this] { return m_listening; });
     }
-    ~FakeMainProgram()
-    {
+    ~FakeMainProgram() {
         m_stop = true;
         m_thread.join();
     }
@@ -66,15 +64,13 @@ public:
         uint32_t dwData, cbData;
         std::vector<uint32_t> values;
     };
-    std::vector<Frame> Frames()
-    {
+    std::vector<Frame> Frames() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_frames;
     }
 
 private:
-    void Run(const std::string& path)
-    {
+    void Run(const std::string& path) {
         DeviceReportServer server([this](const CopyDataStruct& cds) {
             Frame f{cds.dwData, cds.cbData, {}};
             const auto* b = static_cast<const uint8_t*>(cds.lpData);
@@ -104,8 +100,7 @@ private:
 };
 
 template <class Pred>
-bool PumpUntil(Pred pred, int limitMs = 30000)
-{
+bool PumpUntil(Pred pred, int limitMs = 30000) {
     QElapsedTimer t;
     t.start();
     while (!pred()) {
@@ -115,8 +110,7 @@ bool PumpUntil(Pred pred, int limitMs = 30000)
     return true;
 }
 
-void SaveArtifact(QWidget& w, const char* name)
-{
+void SaveArtifact(QWidget& w, const char* name) {
     const QByteArray dir = qgetenv("TAVIMO_UI_ARTIFACTS");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
@@ -124,14 +118,12 @@ void SaveArtifact(QWidget& w, const char* name)
 }
 
 struct FinderFixture : FinderProbeFixture {
-    FinderFixture()
-    {
+    FinderFixture() {
         env.Set("XDG_RUNTIME_DIR", testenv::WorkDir());
         env.Set("LC_ALL", "C");
     }
     /// The unit on COM3 found by the automatic start, its raw signal shown.
-    void StartStreaming(CFinderDlg& dialog)
-    {
+    void StartStreaming(CFinderDlg& dialog) {
         UnitOn(3);
         dialog.SetHost(kHostPid);
         dialog.show();
@@ -143,8 +135,7 @@ struct FinderFixture : FinderProbeFixture {
     }
     void TearDown() override { EXPECT_EQ(op.PendingBoxes(), 0u) << "a message box expected but not shown"; }
     /// A serial ECG unit behind COMn.
-    void UnitOn(int com)
-    {
+    void UnitOn(int com) {
         ASSERT_TRUE(unit.Ok());
         unit.MapCom(com);
         unit.Start(RunEcgUnit);
@@ -159,8 +150,7 @@ struct FinderDialog : FinderFixture {};
 
 }  // namespace
 
-TEST_F(FinderSearch, SilentRunFindsTheSerialUnitOnCom3AndReportsIt)
-{
+TEST_F(FinderSearch, SilentRunFindsTheSerialUnitOnCom3AndReportsIt) {
     FakeMainProgram host;
     UnitOn(3);
     CFinderApp app;
@@ -195,8 +185,7 @@ TEST_F(FinderSearch, SilentRunFindsTheSerialUnitOnCom3AndReportsIt)
     EXPECT_EQ(testenv::ReadFile("device.ini"), "[unit]\r\ncom=10\r\nirq=4\r\n");
 }
 
-TEST_F(FinderSearch, PulseSensorOnlyBehindTheSecondLibraryReportsTheVariant)
-{
+TEST_F(FinderSearch, PulseSensorOnlyBehindTheSecondLibraryReportsTheVariant) {
     FakeMainProgram host;
     UseDrivers("pxq3only", "");
     CFinderApp app;
@@ -209,8 +198,7 @@ TEST_F(FinderSearch, PulseSensorOnlyBehindTheSecondLibraryReportsTheVariant)
     EXPECT_NE(text.find("PX-40 Pulse Wave Sensor is found..{"), std::string::npos) << text;
 }
 
-TEST_F(FinderSearch, UnitBehindAUsbAdapterGetsTheAdapterWording)
-{
+TEST_F(FinderSearch, UnitBehindAUsbAdapterGetsTheAdapterWording) {
     // A fake sysfs tree: ttyUSB0 below an adapter of the known make; COM4 is
     // that terminal, a link to the unit's pseudo-terminal.
     const fs::path root = fs::path(testenv::WorkDir()) / "sysfs";
@@ -237,8 +225,7 @@ TEST_F(FinderSearch, UnitBehindAUsbAdapterGetsTheAdapterWording)
     EXPECT_EQ(host.Frames()[0].values, (std::vector<uint32_t>{2, 0, 0}));
 }
 
-TEST_F(FinderSearch, NothingFoundReportsFiveAndNoListenerChangesNothing)
-{
+TEST_F(FinderSearch, NothingFoundReportsFiveAndNoListenerChangesNothing) {
     {
         FakeMainProgram host;
         CFinderApp app;
@@ -255,8 +242,7 @@ TEST_F(FinderSearch, NothingFoundReportsFiveAndNoListenerChangesNothing)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(heard.begin(), heard.end(), '\n')) << text;
 }
 
-TEST_F(FinderSearch, FifoTemplateAndLogDoNotHoldUpTheSilentSearch)
-{
+TEST_F(FinderSearch, FifoTemplateAndLogDoNotHoldUpTheSilentSearch) {
     fs::remove("device.zk2");
     ASSERT_EQ(mkfifo("device.zk2", 0600), 0);
     ASSERT_EQ(mkfifo("device.txt", 0600), 0);
@@ -271,8 +257,7 @@ TEST_F(FinderSearch, FifoTemplateAndLogDoNotHoldUpTheSilentSearch)
     EXPECT_FALSE(fs::exists("device.ini")) << "no set-up file from a template that is none";
 }
 
-TEST_F(FinderSearch, ASecondFinderOnTheWorkingFolderSaysSoAndTouchesNothing)
-{
+TEST_F(FinderSearch, ASecondFinderOnTheWorkingFolderSaysSoAndTouchesNothing) {
     // The first finder: another process holding the folder, as a running search does.
     LockHeldElsewhere first;
     ASSERT_TRUE(first.Held());
@@ -295,8 +280,7 @@ TEST_F(FinderSearch, ASecondFinderOnTheWorkingFolderSaysSoAndTouchesNothing)
     EXPECT_EQ(host.Frames()[0].values, (std::vector<uint32_t>{2, 0, 0}));
 }
 
-TEST_F(FinderSearch, AnUnwritableSetupFileFailsTheUsbProbeWithoutOpeningTheDriver)
-{
+TEST_F(FinderSearch, AnUnwritableSetupFileFailsTheUsbProbeWithoutOpeningTheDriver) {
     env.Set("TAVIMO_FAKE_DRIVER_LOG", testenv::WorkDir() + "/driver.log");
     ASSERT_TRUE(fs::create_directory("device.ini"));  // nothing can replace it
     FakeMainProgram host;
@@ -309,16 +293,14 @@ TEST_F(FinderSearch, AnUnwritableSetupFileFailsTheUsbProbeWithoutOpeningTheDrive
         << "the driver never saw a stale set-up file";
 }
 
-TEST_F(FinderSearch, SilentModeWithoutAHostEndsAtOnce)
-{
+TEST_F(FinderSearch, SilentModeWithoutAHostEndsAtOnce) {
     CFinderApp app;
     EXPECT_EQ(app.InitInstance({"I"}), 0);
     EXPECT_FALSE(app.ranDialog());
     EXPECT_FALSE(fs::exists("device.txt")) << "no search ran";
 }
 
-TEST_F(FinderDialog, TickedCheckBoxSendsOneAndShowsTheFoundHint)
-{
+TEST_F(FinderDialog, TickedCheckBoxSendsOneAndShowsTheFoundHint) {
     FakeMainProgram host;
     UnitOn(2);
     CFinderDlg dialog;
@@ -340,8 +322,7 @@ TEST_F(FinderDialog, TickedCheckBoxSendsOneAndShowsTheFoundHint)
     EXPECT_EQ(host.Frames()[0].values, (std::vector<uint32_t>{2, 0, 1}));
 }
 
-TEST_F(FinderDialog, WithoutAHostNothingStartsTheBoxStaysDisabledAndNothingIsSent)
-{
+TEST_F(FinderDialog, WithoutAHostNothingStartsTheBoxStaysDisabledAndNothingIsSent) {
     FakeMainProgram host;
     UnitOn(1);
     CFinderDlg dialog;
@@ -358,8 +339,7 @@ TEST_F(FinderDialog, WithoutAHostNothingStartsTheBoxStaysDisabledAndNothingIsSen
     EXPECT_TRUE(host.Frames().empty());
 }
 
-TEST_F(FinderDialog, SearchNextGoesOnAfterTheEntryThatAnswered)
-{
+TEST_F(FinderDialog, SearchNextGoesOnAfterTheEntryThatAnswered) {
     UseDrivers("pxq3only", "");  // the second pulse-wave library and a USB unit that streams
     CFinderDlg dialog;
     dialog.show();
@@ -382,9 +362,11 @@ TEST_F(FinderDialog, SearchNextGoesOnAfterTheEntryThatAnswered)
     EXPECT_FALSE(next->isEnabled());
 }
 
-TEST_F(FinderDialog, RawSignalOfTheDriverDevicesStreamsAndStops)
-{
-    struct Case { const char* folder; int result; } cases[] = {{"pxq3only", 3}, {"ecgonly", 4}};
+TEST_F(FinderDialog, RawSignalOfTheDriverDevicesStreamsAndStops) {
+    struct Case {
+        const char* folder;
+        int result;
+    } cases[] = {{"pxq3only", 3}, {"ecgonly", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         UseDrivers(c.folder, "");
@@ -407,8 +389,7 @@ TEST_F(FinderDialog, RawSignalOfTheDriverDevicesStreamsAndStops)
     }
 }
 
-TEST_F(FinderDialog, NothingFoundShowsTheHintAndTheLog)
-{
+TEST_F(FinderDialog, NothingFoundShowsTheHintAndTheLog) {
     CFinderDlg dialog;
     dialog.show();
     ASSERT_TRUE(PumpUntil([&] { return dialog.isVisible(); }));
@@ -426,8 +407,7 @@ TEST_F(FinderDialog, NothingFoundShowsTheHintAndTheLog)
     SaveArtifact(dialog, "finder-nothing-found.png");
 }
 
-TEST_F(FinderDialog, FinishWhileStreamingStopsTheUnitAndReports)
-{
+TEST_F(FinderDialog, FinishWhileStreamingStopsTheUnitAndReports) {
     FakeMainProgram host;
     CFinderDlg dialog;
     StartStreaming(dialog);
@@ -446,8 +426,7 @@ TEST_F(FinderDialog, FinishWhileStreamingStopsTheUnitAndReports)
     EXPECT_EQ(host.Frames()[0].values, (std::vector<uint32_t>{2, 0, 0}));
 }
 
-TEST_F(FinderDialog, TheCloseBoxWhileStreamingClosesTheUnitAndSendsNothing)
-{
+TEST_F(FinderDialog, TheCloseBoxWhileStreamingClosesTheUnitAndSendsNothing) {
     FakeMainProgram host;
     CFinderDlg dialog;
     StartStreaming(dialog);
@@ -465,19 +444,16 @@ namespace {
 
 /// A fake mail program on PATH that writes its arguments (NUL-separated) to
 /// mail.args and exits with the code in FAKE_MAIL_EXIT.
-void InstallFakeMail(ScopedEnv& env)
-{
+void InstallFakeMail(ScopedEnv& env) {
     const std::string bin = testenv::WorkDir() + "/bin";
     fs::create_directories(bin);
-    testenv::WriteFile(bin + "/xdg-email",
-                       "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + testenv::WorkDir() +
-                           "/mail.args\"\nexit ${FAKE_MAIL_EXIT:-0}\n");
+    testenv::WriteFile(bin + "/xdg-email", "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + testenv::WorkDir() +
+                                               "/mail.args\"\nexit ${FAKE_MAIL_EXIT:-0}\n");
     fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
     env.Set("PATH", bin + ":" + std::string(std::getenv("PATH")));
 }
 
-std::vector<std::string> MailArgs()
-{
+std::vector<std::string> MailArgs() {
     const std::string raw = testenv::ReadFile("mail.args");
     std::vector<std::string> args;
     size_t start = 0;
@@ -488,8 +464,7 @@ std::vector<std::string> MailArgs()
 
 }  // namespace
 
-TEST_F(FinderDialog, SendSearchDetailsMailsTheLogToTheSupportAddress)
-{
+TEST_F(FinderDialog, SendSearchDetailsMailsTheLogToTheSupportAddress) {
     InstallFakeMail(env);
     fake.clock.SetRealSleep(20000);  // the mail program's exit is waited for in real time
     env.Set("LURVIK_SUPPORT_EMAIL", "support@example.org");
@@ -512,8 +487,7 @@ TEST_F(FinderDialog, SendSearchDetailsMailsTheLogToTheSupportAddress)
     EXPECT_TRUE(dialog.isVisible());
 }
 
-TEST_F(FinderDialog, MailRecipientMustBeAPlainAddress)
-{
+TEST_F(FinderDialog, MailRecipientMustBeAPlainAddress) {
     InstallFakeMail(env);
     fake.clock.SetRealSleep(20000);
     // No recipient: the composer opens without one.
@@ -534,8 +508,7 @@ TEST_F(FinderDialog, MailRecipientMustBeAPlainAddress)
     dialog.OnSendDetails();
 }
 
-TEST_F(FinderDialog, AboutNamesTitleVersionMakerAndTheProgramFilesDate)
-{
+TEST_F(FinderDialog, AboutNamesTitleVersionMakerAndTheProgramFilesDate) {
     CAboutDlg about;
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));

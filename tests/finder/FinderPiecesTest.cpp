@@ -12,14 +12,14 @@
 //   About.*         the release date of the program file in the program folder
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
-#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 
 #include "CAboutDlg.h"
 #include "DeviceIniFile.h"
@@ -33,9 +33,12 @@
 
 namespace fs = std::filesystem;
 
-TEST(CommandLine, FirstPlainArgumentGivesHostAndSilentMode)
-{
-    struct Case { std::vector<std::string> args; uint32_t host; bool silent; } cases[] = {
+TEST(CommandLine, FirstPlainArgumentGivesHostAndSilentMode) {
+    struct Case {
+        std::vector<std::string> args;
+        uint32_t host;
+        bool silent;
+    } cases[] = {
         {{"1234"}, 1234, false},
         {{"1234I"}, 1234, true},
         {{"1234", "I"}, 1234, false},
@@ -50,7 +53,7 @@ TEST(CommandLine, FirstPlainArgumentGivesHostAndSilentMode)
         {{"4294967296"}, 0, false},               // beyond 32 bits: no host
         {{"99999999999999999999999"}, 0, false},  // beyond 64 bits
         {{"+7"}, 7, false},
-        {{"i12"}, 0, false},                      // only the upper-case letter
+        {{"i12"}, 0, false},  // only the upper-case letter
     };
     for (const auto& c : cases) {
         FinderCommandLine line = FinderCommandLine::Parse(c.args);
@@ -61,8 +64,7 @@ TEST(CommandLine, FirstPlainArgumentGivesHostAndSilentMode)
     }
 }
 
-TEST(DeviceIni, UsbPortReplacesOnlyTheComLineAndKeepsEveryOtherByte)
-{
+TEST(DeviceIni, UsbPortReplacesOnlyTheComLineAndKeepsEveryOtherByte) {
     const std::string tmpl = "[device]\r\ncom=3\r\nirq=4\r\nrate=250\r\n";
     ASSERT_TRUE(testenv::WriteFile("device.zk2", tmpl));
     DeviceIniFile file;
@@ -75,8 +77,7 @@ TEST(DeviceIni, UsbPortReplacesOnlyTheComLineAndKeepsEveryOtherByte)
     EXPECT_EQ(written.size(), tmpl.size() + 1);
 }
 
-TEST(DeviceIni, KeysCountOnlyAtALineStart)
-{
+TEST(DeviceIni, KeysCountOnlyAtALineStart) {
     DeviceIniFile file;
     ASSERT_TRUE(testenv::WriteFile("t.zk", "xcom=7\r\n;com=5 old\r\ncom=2\r\nirq=9\r\nmyirq=1\r\n"));
     ASSERT_TRUE(file.ReadTemplateFile("t.zk"));
@@ -88,8 +89,7 @@ TEST(DeviceIni, KeysCountOnlyAtALineStart)
     EXPECT_EQ(file.Edit(10), "xcom=7\r\n;com=5 old\r\ncom=10\r\nirq=9\r\nmyirq=1\r\n");
 }
 
-TEST(DeviceIni, MissingTemplateOrKeysGiveThePortOneAndInterruptFour)
-{
+TEST(DeviceIni, MissingTemplateOrKeysGiveThePortOneAndInterruptFour) {
     DeviceIniFile file;
     EXPECT_FALSE(file.ReadTemplate(1));
     EXPECT_EQ(file.port(), 1);
@@ -101,8 +101,7 @@ TEST(DeviceIni, MissingTemplateOrKeysGiveThePortOneAndInterruptFour)
     EXPECT_EQ(file.Edit(10), "no keys\n");
 }
 
-TEST(DeviceIni, AFailedWriteIsReportedAndLeavesTheOldFile)
-{
+TEST(DeviceIni, AFailedWriteIsReportedAndLeavesTheOldFile) {
     ASSERT_TRUE(testenv::WriteFile("device.zk2", "com=1\r\nirq=4\r\n"));
     DeviceIniFile file;
     ASSERT_TRUE(file.ReadTemplate(2));
@@ -113,8 +112,7 @@ TEST(DeviceIni, AFailedWriteIsReportedAndLeavesTheOldFile)
     EXPECT_TRUE(fs::is_directory("device.ini"));
 }
 
-TEST(SearchLog, EachLineGetsItsDateAndTheFileHoldsTheWholeLog)
-{
+TEST(SearchLog, EachLineGetsItsDateAndTheFileHoldsTheWholeLog) {
     int calls = 0;
     SearchLog log("device.txt", [&] { return "D" + std::to_string(++calls); });
     EXPECT_EQ(log.Add("Start Search 1."), "Start Search 1..{D1}");
@@ -127,8 +125,7 @@ TEST(SearchLog, EachLineGetsItsDateAndTheFileHoldsTheWholeLog)
     EXPECT_EQ(lost.text(), "kept.{x}\r\n");
 }
 
-TEST(SearchLog, DefaultDateIsTheLocaleText)
-{
+TEST(SearchLog, DefaultDateIsTheLocaleText) {
     ScopedEnv env;
     env.Set("LC_ALL", "C");
     SearchLog log;
@@ -144,8 +141,7 @@ namespace {
 /// A fake sysfs terminal: <root>/sys/class/tty/<tty>/device -> the interface
 /// folder below a USB device with the given manufacturer and product.
 void FakeTty(const fs::path& root, const std::string& tty, const std::string& usb, const std::string& manufacturer,
-             const std::string& product)
-{
+             const std::string& product) {
     const fs::path device = root / "sys/devices/pci0000:00/usb1" / usb;
     const fs::path iface = device / (usb + ":1.0") / tty;
     fs::create_directories(iface);
@@ -157,8 +153,7 @@ void FakeTty(const fs::path& root, const std::string& tty, const std::string& us
 
 }  // namespace
 
-TEST(UsbAdapter, TheMatchingAdapterGivesThePortItsComNumberMapsTo)
-{
+TEST(UsbAdapter, TheMatchingAdapterGivesThePortItsComNumberMapsTo) {
     const fs::path root = fs::path(testenv::WorkDir()) / "root";
     FakeTty(root, "ttyACM0", "1-1", "Acme", "Modem");
     FakeTty(root, "ttyUSB1", "1-3", "Belkin Components", "USB-Serial Adapter");
@@ -178,8 +173,7 @@ TEST(UsbAdapter, TheMatchingAdapterGivesThePortItsComNumberMapsTo)
     EXPECT_EQ(UsbSerialAdapter::FindPort((fs::path(testenv::WorkDir()) / "empty").string()), -1);
 }
 
-TEST(About, ReleaseDateIsTheLastWriteTimeOfTheProgramFileInItsOwnFolder)
-{
+TEST(About, ReleaseDateIsTheLastWriteTimeOfTheProgramFileInItsOwnFolder) {
     ScopedEnv env;
     env.Set("TZ", "UTC");
     tzset();
@@ -205,14 +199,13 @@ namespace {
 struct ChildRun {
     bool ended = false;  // false: still running after the watchdog's limit (killed)
     int exitCode = -1;
-    long peakKb = 0;     // the child's peak resident memory (its own rusage)
+    long peakKb = 0;  // the child's peak resident memory (its own rusage)
 };
 
 /// Runs body in a child process whose address space is capped at 1 GiB, and
 /// waits for its end (at most 20 s: a child that has not ended by then hangs).
 /// Under ASan (which reserves its shadow up front) the peak alone tells.
-ChildRun RunInChild(const std::function<int()>& body)
-{
+ChildRun RunInChild(const std::function<int()>& body) {
     const pid_t pid = fork();
     if (pid == 0) {
 #if !defined(__SANITIZE_ADDRESS__)
@@ -242,8 +235,7 @@ std::string Slurp(const std::string& path) { return testenv::ReadFile(path); }
 
 }  // namespace
 
-TEST(FolderFiles, TemplateIsReadOnlyFromARegularFileOfBoundedSize)
-{
+TEST(FolderFiles, TemplateIsReadOnlyFromARegularFileOfBoundedSize) {
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -280,8 +272,7 @@ TEST(FolderFiles, TemplateIsReadOnlyFromARegularFileOfBoundedSize)
     EXPECT_EQ(file.port(), 3);
 }
 
-TEST(FolderFiles, SetupFileAndLogReplaceALinkOrFifoAndNeverWriteThroughIt)
-{
+TEST(FolderFiles, SetupFileAndLogReplaceALinkOrFifoAndNeverWriteThroughIt) {
     struct Case {
         const char* target;
         bool fifo;  // else a link to a file outside
@@ -292,8 +283,10 @@ TEST(FolderFiles, SetupFileAndLogReplaceALinkOrFifoAndNeverWriteThroughIt)
         const std::string outside = testenv::WorkDir() + "/outside.cfg";
         fs::remove_all(c.target);
         ASSERT_TRUE(testenv::WriteFile(outside, "precious\n"));
-        if (c.fifo) ASSERT_EQ(mkfifo(c.target, 0600), 0);
-        else fs::create_symlink(outside, c.target);
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(c.target, 0600), 0);
+        else
+            fs::create_symlink(outside, c.target);
         const bool ini = std::string(c.target) == "device.ini";
         const ChildRun run = RunInChild([ini] {
             if (ini) {
@@ -313,8 +306,7 @@ TEST(FolderFiles, SetupFileAndLogReplaceALinkOrFifoAndNeverWriteThroughIt)
     }
 }
 
-TEST(FolderLock, OneHolderPerFolderTheFileNeverALink)
-{
+TEST(FolderLock, OneHolderPerFolderTheFileNeverALink) {
     FolderLock first, second;
     EXPECT_EQ(first.TryAcquire(), FolderLock::State::Held);
     EXPECT_EQ(first.TryAcquire(), FolderLock::State::Held);

@@ -14,8 +14,7 @@
 #include "TestEnv.h"
 
 struct FinderProbeFixture : ::testing::Test {
-    FinderProbeFixture()
-    {
+    FinderProbeFixture() {
         env.HideComPorts(1, 8);
         env.Set("TAVIMO_SYSFS_ROOT", testenv::WorkDir() + "/no-sysfs");
         UseDrivers("all", "open=-1;init=-1");
@@ -23,8 +22,7 @@ struct FinderProbeFixture : ::testing::Test {
         testenv::WriteFile("device.zk2", "[unit]\r\ncom=3\r\nirq=4\r\n");
     }
     /// The stub libraries of FINDER_DRIVERS/folder, driven by script.
-    void UseDrivers(const std::string& folder, const std::string& script)
-    {
+    void UseDrivers(const std::string& folder, const std::string& script) {
         env.Set("TAVIMO_DRIVER_DIR", std::string(FINDER_DRIVERS) + "/" + folder);
         env.Set("TAVIMO_FAKE_DRIVER", script);
     }

@@ -32,13 +32,11 @@ const std::string kPulseSearching =
     "status: Please wait while Nostrel Device Finder is searching for: PX-40 Pulse Wave Sensor ...";
 const std::string kUsbSearching =
     "status: Please wait while Nostrel Device Finder is searching for: Nostrel Z940 ECG Unit ...";
-const std::string kSerialSearching =
-    "status: Please wait while Nostrel Device Finder is searching for: Ventiq Unit...";
+const std::string kSerialSearching = "status: Please wait while Nostrel Device Finder is searching for: Ventiq Unit...";
 
 struct ProbeOrder : FinderProbeFixture {
     /// The events of one search from entry first, after the two start lines.
-    std::vector<std::string> Search(int first)
-    {
+    std::vector<std::string> Search(int first) {
         search.Start();
         EXPECT_EQ(sink.events, (std::vector<std::string>{"log: Start Search 1.", "log: Start Search 2."}));
         sink.events.clear();
@@ -56,8 +54,7 @@ struct ProbeOrder : FinderProbeFixture {
 
 }  // namespace
 
-TEST_F(ProbeOrder, NothingAnswersEveryEntryIsProbedOnceInOrderWithAPauseAfterEach)
-{
+TEST_F(ProbeOrder, NothingAnswersEveryEntryIsProbedOnceInOrderWithAPauseAfterEach) {
     std::vector<std::string> want = {
         "step",
         kPulseSearching,
@@ -83,8 +80,7 @@ TEST_F(ProbeOrder, NothingAnswersEveryEntryIsProbedOnceInOrderWithAPauseAfterEac
     EXPECT_EQ(driverDevice, nullptr);
 }
 
-TEST_F(ProbeOrder, TheSearchStopsAtTheFirstAnswerAndTheNextGoesOnAfterIt)
-{
+TEST_F(ProbeOrder, TheSearchStopsAtTheFirstAnswerAndTheNextGoesOnAfterIt) {
     struct Case {
         const char* name;
         const char* drivers;
@@ -95,19 +91,31 @@ TEST_F(ProbeOrder, TheSearchStopsAtTheFirstAnswerAndTheNextGoesOnAfterIt)
         bool variant;
     };
     const Case cases[] = {
-        {"second pulse library", "pxq3only", CFinderSearch::kPulseSensor, 0,
+        {"second pulse library",
+         "pxq3only",
+         CFinderSearch::kPulseSensor,
+         0,
          {"step", kPulseSearching, "log: PX-40 Pulse Wave Sensor A is not found : Dll is not found.", kPulseSearching,
           "status: PX-40 Pulse Wave Sensor B is found.", "log: PX-40 Pulse Wave Sensor is found."},
-         CFinderSearch::kFoundPulseSensor, true},
-        {"USB unit from entry 1", "pxq3only", CFinderSearch::kUsbEcg, 0,
+         CFinderSearch::kFoundPulseSensor,
+         true},
+        {"USB unit from entry 1",
+         "pxq3only",
+         CFinderSearch::kUsbEcg,
+         0,
          {"step", "step", kUsbSearching, "log: Nostrel Z940 ECG Unit is found on USB.",
           "status: Nostrel Z940 ECG Unit is found on USB."},
-         CFinderSearch::kFoundUsbEcg, false},
-        {"serial unit on COM3 from entry 2", "all", CFinderSearch::kSerialEcg, 3,
+         CFinderSearch::kFoundUsbEcg,
+         false},
+        {"serial unit on COM3 from entry 2",
+         "all",
+         CFinderSearch::kSerialEcg,
+         3,
          {"step", kSerialSearching, "log: Ventiq Unit is not found on COM1 :COM1 is not found",
           "log: Ventiq Unit is not found on COM2 :COM2 is not found", "status: Ventiq Unit is found on COM3.",
           "log: Ventiq Unit is found on COM3."},
-         CFinderSearch::kFoundSerialEcg, false},
+         CFinderSearch::kFoundSerialEcg,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,8 +135,7 @@ TEST_F(ProbeOrder, TheSearchStopsAtTheFirstAnswerAndTheNextGoesOnAfterIt)
     }
 }
 
-TEST_F(ProbeOrder, AnUnwritableSetupFileEndsTheUsbEntryBeforeTheDriverOpens)
-{
+TEST_F(ProbeOrder, AnUnwritableSetupFileEndsTheUsbEntryBeforeTheDriverOpens) {
     mayWrite = false;
     UseDrivers("pxq3only", "");  // a USB unit that would answer
     const std::vector<std::string> events = Search(CFinderSearch::kUsbEcg);

@@ -3,17 +3,16 @@
 #ifndef TAVIMO_TESTS_FINDER_LOCKHELDELSEWHERE_H
 #define TAVIMO_TESTS_FINDER_LOCKHELDELSEWHERE_H
 
-#include <csignal>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <string>
 
 #include "FolderLock.h"
 
 class LockHeldElsewhere {
 public:
-    explicit LockHeldElsewhere(const std::string& path = "Lurvik.lock")
-    {
+    explicit LockHeldElsewhere(const std::string& path = "Lurvik.lock") {
         int ready[2];
         if (pipe(ready) != 0) return;
         m_pid = fork();
@@ -30,8 +29,7 @@ public:
     }
     ~LockHeldElsewhere() { End(); }
     bool Held() const { return m_held; }
-    void End()
-    {
+    void End() {
         if (m_pid <= 0) return;
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);

@@ -6,10 +6,10 @@
 // and the result view shows the norms of the client's age and sex.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <unistd.h>
 
 #include "CWndBaseline.h"
 #include "CWndViewResultBsl.h"
@@ -23,8 +23,7 @@ using namespace recording;
 namespace {
 
 /// Runs Lurvik silently with this process's id and pumps the window until it ends.
-void RunLurvik(MainWindowHarness& h)
-{
+void RunLurvik(MainWindowHarness& h) {
     QProcess lurvik;
     lurvik.start(LURVIK_PROGRAM, {QString("%1I").arg(::getpid())});
     ASSERT_TRUE(lurvik.waitForStarted(10000));
@@ -44,8 +43,7 @@ void RunLurvik(MainWindowHarness& h)
 
 }  // namespace
 
-TEST(RealPair, LurvikReportsTheSimulatorAndARestingTestStoresItsRow)
-{
+TEST(RealPair, LurvikReportsTheSimulatorAndARestingTestStoresItsRow) {
     MainWindowHarness h;
     PrepareOptions(OPT_ECG_DEVICE);
     WriteSimulatorFiles();
@@ -74,10 +72,8 @@ TEST(RealPair, LurvikReportsTheSimulatorAndARestingTestStoresItsRow)
     EXPECT_EQ(rows[0].Time, 300);
 }
 
-TEST(RealPair, TheDemoRecordingGivesAWholeRestingTestWithTheNormsOfAFortyYearOldMan)
-{
-    for (const char* f : {"nf", "klv.ppg"})
-        std::filesystem::copy_file(testenv::SourceDir() + "/data/demo/" + f, f);
+TEST(RealPair, TheDemoRecordingGivesAWholeRestingTestWithTheNormsOfAFortyYearOldMan) {
+    for (const char* f : {"nf", "klv.ppg"}) std::filesystem::copy_file(testenv::SourceDir() + "/data/demo/" + f, f);
     MainWindowHarness h;
     PrepareOptions(OPT_ECG_DEVICE);
     h.Env().Set("TAVIMO_DRIVER_DIR", std::string(TAVIMO_BINARY_DIR) + "/app");  // the program's norm library
@@ -88,7 +84,7 @@ TEST(RealPair, TheDemoRecordingGivesAWholeRestingTestWithTheNormsOfAFortyYearOld
     ClientRecord c;
     c.FirstName = "Piotr";
     c.LastName = "Nowak";
-    c.Sex = 0;  // male
+    c.Sex = 0;                                      // male
     c.Birthday = OleDateTime(1986, 7, 1, 0, 0, 0);  // 40 to 44 until mid-2031: the 35-44 band
     h.App().SelectClient(TblClient(&h.App().Database()).Add(c));
     h.App().SelectProtocol(PROTOCOL_RESTING);

@@ -11,8 +11,7 @@
 inline const std::string kProbeReply = "P\xC3\x85";
 inline const std::string kUnitNumberReply = "N\x81\x82\x83\x84";
 
-inline void RunEcgUnit(FakeSerialDevice& d)
-{
+inline void RunEcgUnit(FakeSerialDevice& d) {
     bool streaming = false;
     int v = 0;
     char buf[64];

@@ -29,8 +29,7 @@
 
 namespace {
 
-std::vector<uint8_t> Report(uint32_t a, uint32_t b, uint32_t c)
-{
+std::vector<uint8_t> Report(uint32_t a, uint32_t b, uint32_t c) {
     std::vector<uint8_t> p(12);
     DeviceReportFrame::WriteU32(p.data(), a);
     DeviceReportFrame::WriteU32(p.data() + 4, b);
@@ -38,8 +37,7 @@ std::vector<uint8_t> Report(uint32_t a, uint32_t b, uint32_t c)
     return p;
 }
 
-sockaddr_un Address(const std::string& path)
-{
+sockaddr_un Address(const std::string& path) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
@@ -47,8 +45,7 @@ sockaddr_un Address(const std::string& path)
 }
 
 /// A socket file that nobody serves, as an ended program leaves it.
-void MakeStaleSocket(const std::string& path)
-{
+void MakeStaleSocket(const std::string& path) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr = Address(path);
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
@@ -56,8 +53,7 @@ void MakeStaleSocket(const std::string& path)
 }
 
 /// A client socket connected to `path` (non-blocking), or -1.
-int ConnectRaw(const std::string& path)
-{
+int ConnectRaw(const std::string& path) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr = Address(path);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -68,15 +64,13 @@ int ConnectRaw(const std::string& path)
     return fd;
 }
 
-void WriteAll(int fd, const std::vector<uint8_t>& bytes)
-{
+void WriteAll(int fd, const std::vector<uint8_t>& bytes) {
     ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
 }
 
 /// What the client sees after the server has acted: the reply, or the end.
 enum class Seen { Reply0, ClosedWithoutReply, StillOpen };
-Seen ClientSees(int fd)
-{
+Seen ClientSees(int fd) {
     uint8_t buf[8];
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n < 0 && errno == EAGAIN) return Seen::StillOpen;
@@ -105,8 +99,7 @@ struct ServerFixture : ::testing::Test {
 
 }  // namespace
 
-TEST(ReportFrame, ReadsAFrameFedOneByteAtATimeAndLeavesWhatFollows)
-{
+TEST(ReportFrame, ReadsAFrameFedOneByteAtATimeAndLeavesWhatFollows) {
     std::vector<uint8_t> bytes = DeviceReportFrame::Encode(55, Report(2, 0, 1).data(), 12);
     bytes.push_back(0xEE);  // not part of the frame
     DeviceReportFrame::Reader reader;
@@ -120,8 +113,7 @@ TEST(ReportFrame, ReadsAFrameFedOneByteAtATimeAndLeavesWhatFollows)
     EXPECT_EQ(std::memcmp(cds.lpData, Report(2, 0, 1).data(), 12), 0);
 }
 
-TEST(ReportFrame, RefusesALongPayloadFromItsHeaderAlone)
-{
+TEST(ReportFrame, RefusesALongPayloadFromItsHeaderAlone) {
     for (uint32_t cb : {65u, 0x80000000u, 0xFFFFFFFFu}) {
         std::vector<uint8_t> header = DeviceReportFrame::Encode(55, nullptr, 0);
         DeviceReportFrame::WriteU32(header.data() + 4, cb);
@@ -140,12 +132,14 @@ TEST(ReportFrame, RefusesALongPayloadFromItsHeaderAlone)
     }
 }
 
-TEST(CopyData, OnlyFiftyFiveWithTwelveBytesIsAReport)
-{
+TEST(CopyData, OnlyFiftyFiveWithTwelveBytesIsAReport) {
     std::vector<uint8_t> bytes = Report(5, 1, 0);
     bytes.resize(16, 0);
-    struct Case { uint32_t dwData, cbData; bool accepted; } cases[] = {
-        {55, 12, true}, {54, 12, false}, {56, 12, false}, {55, 0, false},
+    struct Case {
+        uint32_t dwData, cbData;
+        bool accepted;
+    } cases[] = {
+        {55, 12, true},  {54, 12, false}, {56, 12, false}, {55, 0, false},
         {55, 11, false}, {55, 13, false}, {55, 16, false},
     };
     for (const Case& c : cases) {
@@ -166,8 +160,7 @@ TEST(CopyData, OnlyFiftyFiveWithTwelveBytesIsAReport)
     EXPECT_FALSE(command.Parse(nullptr, v));
 }
 
-TEST(ReportSocket, PathIsInTheRuntimeFolderElseInAPrivateTmpFolder)
-{
+TEST(ReportSocket, PathIsInTheRuntimeFolderElseInAPrivateTmpFolder) {
     ScopedEnv env;
     env.Set("XDG_RUNTIME_DIR", testenv::WorkDir());
     Result<std::string> inRuntime = DeviceReportSocketPath(1234, false);
@@ -179,7 +172,7 @@ TEST(ReportSocket, PathIsInTheRuntimeFolderElseInAPrivateTmpFolder)
     ASSERT_TRUE(inTmp.ok()) << inTmp.detail();
     const std::string folder = "/tmp/tavimo-" + std::to_string(geteuid());
     EXPECT_EQ(*inTmp, folder + "/tavimo-report-77");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -189,13 +182,12 @@ TEST(ReportSocket, PathIsInTheRuntimeFolderElseInAPrivateTmpFolder)
     EXPECT_EQ(DeviceReportSocketPath(1, false).code(), kReportBadPath);
 }
 
-TEST(ReportSocket, FallbackFolderOfAnotherUserIsRefused)
-{
+TEST(ReportSocket, FallbackFolderOfAnotherUserIsRefused) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
     // Another user's folder name made by root: the second user must not use it.
     const uid_t other = 65534;
     const std::string folder = "/tmp/tavimo-" + std::to_string(other);
-    struct stat st{};
+    struct stat st {};
     if (lstat(folder.c_str(), &st) == 0) GTEST_SKIP() << folder << " exists already";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     pid_t child = fork();
@@ -211,8 +203,7 @@ TEST(ReportSocket, FallbackFolderOfAnotherUserIsRefused)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-TEST(ReportSocket, SenderWithoutListenerFailsAsNoListener)
-{
+TEST(ReportSocket, SenderWithoutListenerFailsAsNoListener) {
     const std::string path = testenv::WorkDir() + "/nobody.sock";
     EXPECT_EQ(SendDeviceReport(path, 55, Report(5, 0, 0)).code(), kReportNoListener);
     {
@@ -225,8 +216,7 @@ TEST(ReportSocket, SenderWithoutListenerFailsAsNoListener)
     EXPECT_EQ(SendDeviceReport(path + ".stale", 55, Report(5, 0, 0)).code(), kReportNoListener);
 }
 
-TEST(ReportSocket, ListenReplacesAStaleSocketButNoOtherFile)
-{
+TEST(ReportSocket, ListenReplacesAStaleSocketButNoOtherFile) {
     const std::string path = testenv::WorkDir() + "/stale.sock";
     MakeStaleSocket(path);
     DeviceReportServer server(nullptr);
@@ -241,8 +231,7 @@ TEST(ReportSocket, ListenReplacesAStaleSocketButNoOtherFile)
 
 // A killed main program leaves its socket; the next start removes it, and
 // only sockets of that name whose process has ended.
-TEST(ReportSocket, OnlySocketsOfEndedProgramsAreRemoved)
-{
+TEST(ReportSocket, OnlySocketsOfEndedProgramsAreRemoved) {
     ScopedEnv env;
     const std::string folder = testenv::WorkDir() + "/runtime";
     mkdir(folder.c_str(), 0700);
@@ -254,8 +243,8 @@ TEST(ReportSocket, OnlySocketsOfEndedProgramsAreRemoved)
     const std::string endedName = "tavimo-report-" + std::to_string(ended);
     const std::string liveName = "tavimo-report-" + std::to_string(getppid());
     const std::string ownName = "tavimo-report-" + std::to_string(getpid());
-    for (const std::string& name : {endedName, liveName, ownName, std::string("tavimo-report-x1"),
-                                    std::string("other-") + std::to_string(ended)})
+    for (const std::string& name :
+         {endedName, liveName, ownName, std::string("tavimo-report-x1"), std::string("other-") + std::to_string(ended)})
         MakeStaleSocket(folder + "/" + name);
     const std::string fileName = "tavimo-report-" + std::to_string(ended + 1000000);
     ASSERT_TRUE(testenv::WriteFile(folder + "/" + fileName, "not a socket"));
@@ -263,13 +252,12 @@ TEST(ReportSocket, OnlySocketsOfEndedProgramsAreRemoved)
     EXPECT_EQ(RemoveStaleDeviceReportSockets(), std::vector<std::string>{folder + "/" + endedName});
     for (const std::string& name : {liveName, ownName, std::string("tavimo-report-x1"),
                                     std::string("other-") + std::to_string(ended), fileName}) {
-        struct stat st{};
+        struct stat st {};
         EXPECT_EQ(lstat((folder + "/" + name).c_str(), &st), 0) << name;
     }
 }
 
-TEST_F(ServerFixture, SenderGetsTheReplyAndTheReportArrives)
-{
+TEST_F(ServerFixture, SenderGetsTheReplyAndTheReportArrives) {
     Result<uint32_t> reply = Status::Failure(99, "not sent");
     std::thread sender([&] { reply = SendDeviceReport(path, 55, Report(5, 0, 1)); });
     while (frames.empty()) {
@@ -285,9 +273,12 @@ TEST_F(ServerFixture, SenderGetsTheReplyAndTheReportArrives)
     EXPECT_EQ(server.OpenConnections(), 0u);
 }
 
-TEST_F(ServerFixture, BadFramesAreAnsweredOrClosedButNeverAccepted)
-{
-    struct Case { uint32_t dwData, cbData; size_t payloadSent; Seen seen; } cases[] = {
+TEST_F(ServerFixture, BadFramesAreAnsweredOrClosedButNeverAccepted) {
+    struct Case {
+        uint32_t dwData, cbData;
+        size_t payloadSent;
+        Seen seen;
+    } cases[] = {
         {54, 12, 12, Seen::Reply0},
         {55, 0, 0, Seen::Reply0},
         {55, 11, 11, Seen::Reply0},
@@ -311,8 +302,7 @@ TEST_F(ServerFixture, BadFramesAreAnsweredOrClosedButNeverAccepted)
     EXPECT_EQ(server.OpenConnections(), 0u);
 }
 
-TEST_F(ServerFixture, APartialFrameIsClosedAtItsDeadlineAndOthersGoOn)
-{
+TEST_F(ServerFixture, APartialFrameIsClosedAtItsDeadlineAndOthersGoOn) {
     int slow = ConnectRaw(path);
     std::vector<uint8_t> frame = DeviceReportFrame::Encode(55, Report(2, 0, 0).data(), 12);
     WriteAll(slow, {frame.begin(), frame.begin() + 10});
@@ -349,8 +339,7 @@ TEST_F(ServerFixture, APartialFrameIsClosedAtItsDeadlineAndOthersGoOn)
     EXPECT_EQ(reports.size(), 2u);
 }
 
-TEST_F(ServerFixture, ABurstOfAThousandConnectionsIsServedAndLeavesNothingOpen)
-{
+TEST_F(ServerFixture, ABurstOfAThousandConnectionsIsServedAndLeavesNothingOpen) {
     // Every fourth client is a real report, the others garbage, oversized or
     // silent; the server is pumped every 100 connections.
     std::vector<int> clients;
@@ -359,10 +348,18 @@ TEST_F(ServerFixture, ABurstOfAThousandConnectionsIsServedAndLeavesNothingOpen)
         int fd = ConnectRaw(path);
         ASSERT_GE(fd, 0) << i;
         switch (i % 4) {
-        case 0: WriteAll(fd, DeviceReportFrame::Encode(55, Report(i, 0, 0).data(), 12)); ++expected; break;
-        case 1: WriteAll(fd, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}); break;
-        case 2: WriteAll(fd, {55, 0}); break;
-        case 3: break;
+        case 0:
+            WriteAll(fd, DeviceReportFrame::Encode(55, Report(i, 0, 0).data(), 12));
+            ++expected;
+            break;
+        case 1:
+            WriteAll(fd, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+            break;
+        case 2:
+            WriteAll(fd, {55, 0});
+            break;
+        case 3:
+            break;
         }
         clients.push_back(fd);
         if (i % 100 == 99) server.Dispatch();
@@ -383,8 +380,7 @@ TEST_F(ServerFixture, ABurstOfAThousandConnectionsIsServedAndLeavesNothingOpen)
     EXPECT_EQ(reports.size(), expected + 1);
 }
 
-TEST_F(ServerFixture, APeerOfAnotherUserIsClosedUnread)
-{
+TEST_F(ServerFixture, APeerOfAnotherUserIsClosedUnread) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
     // Let the second user reach the socket, so only the uid check stands.
     ASSERT_EQ(chmod(testenv::WorkDir().c_str(), 0755), 0);

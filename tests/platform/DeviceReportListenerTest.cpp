@@ -10,8 +10,7 @@
 #include "ScopedEnv.h"
 #include "TestEnv.h"
 
-TEST(DeviceReportListener, ReportArrivesThroughTheEventLoopAndTheSenderGetsItsReply)
-{
+TEST(DeviceReportListener, ReportArrivesThroughTheEventLoopAndTheSenderGetsItsReply) {
     ScopedEnv env;
     env.Set("XDG_RUNTIME_DIR", testenv::WorkDir());
     std::vector<uint32_t> seen;

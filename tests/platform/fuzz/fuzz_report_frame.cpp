@@ -12,10 +12,12 @@
 #include "CCopyDataCommand.h"
 #include "DeviceReportFrame.h"
 
-#define CHECK(cond) do { if (!(cond)) std::abort(); } while (0)
+#define CHECK(cond)                \
+    do {                           \
+        if (!(cond)) std::abort(); \
+    } while (0)
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const size_t piece = size_t(data[0] % 16) + 1;
     const uint8_t* stream = data + 1;
