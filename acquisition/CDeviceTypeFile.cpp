@@ -1,6 +1,7 @@
 // CDeviceTypeFile.cpp - writing and reading "dev.ini".
 #include "CDeviceTypeFile.h"
 
+#include "AtomicFile.h"
 #include "RegularFile.h"
 #include "StoredCodes.h"
 
@@ -63,18 +64,16 @@ CDeviceTypeFile::~CDeviceTypeFile() {
 }
 
 bool CDeviceTypeFile::Write(int kind) {
-    // Never into a FIFO, a device or a folder of that name.
+    // Never into a FIFO, a device or a folder of that name; never through a
+    // link (the new file replaces it).
     std::error_code ec;
     const auto status = std::filesystem::status(m_fileName, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return false;
-    std::FILE* f = std::fopen(m_fileName.c_str(), "wb");
-    if (!f) return false;
     std::string text;
     if (const char* key = KeyOf(kind)) text = std::string("Device type = ") + key + "\r\n";
     text += "HRV Code = 7FF";
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    AtomicFile out(m_fileName);
+    return out.Write(text.data(), text.size()) && out.Commit();
 }
 
 std::string CDeviceTypeFile::ReadFirstLine() {

@@ -106,6 +106,20 @@ TEST(CDeviceTypeFileReading, FifoAndDevicesGiveTheSimulatorWithoutBlocking) {
     }
 }
 
+// A "dev.ini" that links to another file is replaced by a file of its own; the
+// linked file keeps its bytes.
+TEST(CDeviceTypeFileReading, ALinkIsReplacedAndItsTargetKeptAsItWas) {
+    ASSERT_TRUE(testenv::WriteFile("elsewhere.txt", "keep me"));
+    ASSERT_EQ(symlink("elsewhere.txt", "dev.ini"), 0);
+    CDeviceTypeFile file(DEVICE_SERIAL_ECG, true);
+    EXPECT_EQ(file.GetDeviceType(), DEVICE_SERIAL_ECG);
+    EXPECT_EQ(testenv::ReadFile("elsewhere.txt"), "keep me");
+    struct stat st{};
+    ASSERT_EQ(lstat("dev.ini", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(testenv::ReadFile("dev.ini"), "Device type = VENTIQ\r\nHRV Code = 7FF");
+}
+
 TEST(CDeviceTypeFileReading, FileThatCannotBeCreatedGivesTheSimulator) {
     ASSERT_EQ(mkdir("dev.ini", 0755), 0);  // a folder in the file's place
     CDeviceTypeFile file(DEVICE_SERIAL_ECG, true);
