@@ -1,34 +1,31 @@
-// FolderLock.h - one finder per working folder: an exclusive advisory lock
-// (flock) on "Lurvik.lock" in the folder. The lock file is opened without
-// following a link, must be a regular file, is close-on-exec and never
-// removed; the lock ends with the process, however it ends.
+// FolderLock.h - one finder per working folder: the working-folder lock
+// (WorkingFolderLock, as Tavimo holds on "tavmo.lock") on "Lurvik.lock". The
+// lock file is opened without following a link, must be a regular file, is
+// close-on-exec and never removed; the lock ends with the process, however it
+// ends.
 #ifndef TAVIMO_FINDER_FOLDERLOCK_H
 #define TAVIMO_FINDER_FOLDERLOCK_H
 
 #include <string>
 
 #include "Status.h"
+#include "WorkingFolderLock.h"
 
 class FolderLock {
 public:
-    enum class State { NotTried, Held, HeldElsewhere, Unavailable };
+    using State = WorkingFolderLock::State;
 
     explicit FolderLock(std::string path = "Lurvik.lock") : m_path(std::move(path)) {}
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
 
     /// Takes the lock without waiting (Held at once when this object has it).
-    State TryAcquire();
-    bool Held() const { return m_state == State::Held; }
+    State TryAcquire() { return m_lock.TryAcquire(m_path); }
+    bool Held() const { return m_lock.GetState() == State::Held; }
     /// Why the last TryAcquire gave Unavailable.
-    const Status& LastFailure() const { return m_failure; }
+    const Status& LastFailure() const { return m_lock.LastFailure(); }
 
 private:
     std::string m_path;
-    int m_fd = -1;
-    State m_state = State::NotTried;
-    Status m_failure;
+    WorkingFolderLock m_lock;
 };
 
 #endif
