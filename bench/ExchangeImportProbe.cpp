@@ -5,35 +5,15 @@
 // answered Yes; the boxes shown are written to stderr.
 #include "CExportImport.h"
 #include "CHrvDatabase.h"
-#include "OperatorInterface.h"
+#include "YesOperator.h"
 
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-class YesOperator : public OperatorInterface {
-public:
-    MsgResult MessageBox(const std::string& text, MsgButtons b, MsgIcon) override {
-        std::fprintf(stderr, "box: %s\n", text.c_str());
-        return b == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
-    }
-    void Beep() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    std::optional<std::string> FileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void ShowStatus(const std::string&) override {}
-    void CreateProgress(int) override {}
-    void StepProgress() override {}
-    void DestroyProgress() override {}
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 3 || ::chdir(argv[1]) != 0) return 2;
-    YesOperator op;
+    YesOperator op(stderr);
     SetOperator(&op);
     CHrvDatabase db;
     db.SetName("tavmo.mdb");

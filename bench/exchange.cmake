@@ -4,7 +4,7 @@ tavimo_add_bench(exchange_bench
     LIBS exchange)
 # Hostile exchange files imported in a child process; its peak memory is measured.
 add_executable(exchange_import_probe ExchangeImportProbe.cpp)
-target_link_libraries(exchange_import_probe PRIVATE exchange)
+target_link_libraries(exchange_import_probe PRIVATE exchange testfixtures)
 tavimo_add_bench(exchange_hostile_bench
     SOURCES ExchangeHostileBench.cpp
     LIBS exchange)

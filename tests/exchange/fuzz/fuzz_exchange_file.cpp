@@ -5,7 +5,7 @@
 // file may stay behind.
 #include "CExportImport.h"
 #include "CHrvDatabase.h"
-#include "OperatorInterface.h"
+#include "YesOperator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,21 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-class YesOperator : public OperatorInterface {
-public:
-    MsgResult MessageBox(const std::string&, MsgButtons b, MsgIcon) override {
-        return b == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
-    }
-    void Beep() override {}
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-    std::optional<std::string> FileDialog(const FileDialogRequest&) override { return std::nullopt; }
-    void ShowStatus(const std::string&) override {}
-    void CreateProgress(int) override {}
-    void StepProgress() override {}
-    void DestroyProgress() override {}
-};
 
 std::string g_dir;
 std::string g_home;
