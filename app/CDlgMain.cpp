@@ -492,11 +492,11 @@ void CDlgMain::OnLButtonDown(uint32_t flags, int x, int y) {
 
 void CDlgMain::Navigate(int screen, int mode) {
     if (screen == m_screen && mode == TheApp().GetMode()) return;
-    const CScreenTab* current = ScreenFor(m_screen, TheApp().GetMode());
+    CScreenTab* current = ScreenFor(m_screen, TheApp().GetMode());
     if (m_screen == SCREEN_TEST && current && current->IsTimingPart() &&
         Operator().MessageBox(kAbortTestText, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
-    if (CScreenTab* old = ScreenFor(m_screen, TheApp().GetMode()); old && !old->CanCloseTab()) return;
+    if (current && !current->CanCloseTab()) return;
     SwitchTab(screen, mode);
 }
 
